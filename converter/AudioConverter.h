@@ -1,0 +1,28 @@
+#pragma once
+
+#include "converter/ConverterNotify.h"
+
+// Status codes of AudioConverter::ConvertFile.
+constexpr int CONVERT_OK = 0;
+constexpr int CONVERT_OPEN_FAILED = -1;      // the MP3 can't be read or the WAV can't be written
+constexpr int CONVERT_LAME_FAILED = -2;      // the LAME context can't be initialised
+constexpr int CONVERT_WRITE_FAILED = -3;     // writing, flushing or closing the WAV failed
+constexpr int CONVERT_NO_AUDIO = -4;         // no MP3 frame could be decoded from the input
+
+// Decodes one MP3 file into a 16-bit PCM WAV file at the stream's own rate and channel count.
+// The LAME decoder keeps process-wide state: two conversions must never run at once in one
+// process.
+class AudioConverter {
+public:
+    // Returns one of the CONVERT_ codes. Fatal errors are described on standard output, and the
+    // hook, when not null, hears of progress and of the run's start, end and failures.
+    int ConvertFile(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify);
+
+    // The text of the last fatal error.
+    const char* Message() const { return m_szMessage; }
+
+private:
+    void ReportFatal(ConverterNotifyProc notify, UINT code, const char* format, const char* path);
+
+    char m_szMessage[1000] = {};
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// The largest data length a WAV header gets: 48 below 2^32, so the RIFF size (+36) still fits.
+inline constexpr std::uint32_t kMaxWaveDataLength = 0xFFFFFFD0;
+
+// Percentage of the input read so far, 0 to 100, in single-precision steps: both counts
+// rounded to float, their quotient rounded to float, times 100 rounded to float, truncated.
+int ProgressPercent(std::int64_t bytesRead, std::int64_t fileSize);
+
+// Bytes of 16-bit sample data for sampleTotal samples per channel, capped at kMaxWaveDataLength;
+// 0 when either count is not positive.
+std::uint32_t WaveDataLength(std::int64_t sampleTotal, int channels);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+// The hook a conversion reports through. The engine ignores what it returns.
+typedef int (*ConverterNotifyProc)(HMODULE module, UINT code, INT value, INT extra);
+
+// Notification codes. Only NOTIFY_PROGRESS carries a value: the percentage of the MP3 read.
+constexpr UINT NOTIFY_START = 1025;
+constexpr UINT NOTIFY_PROGRESS = 1026;
+constexpr UINT NOTIFY_DONE = 1027;
+constexpr UINT NOTIFY_READ_FAILED = 1028;
+constexpr UINT NOTIFY_WRITE_OPEN_FAILED = 1029;
+constexpr UINT NOTIFY_LAME_FAILED = 1030;
+constexpr UINT NOTIFY_WRITE_FAILED = 1031;
+constexpr UINT NOTIFY_NO_AUDIO = 1032;

@@ -1,0 +1,93 @@
+#include "converter/Mp3Decoding.h"
+
+#include "converter/ConversionMath.h"
+#include "converter/Id3v2.h"
+#include "converter/Notification.h"
+#include "converter/WavHeader.h"
+
+namespace {
+
+constexpr char kDecodeWarning[] = "WARNING: lame decode error occured!";
+// Stands in the header until the real length is known.
+constexpr std::uint32_t kProvisionalDataLength = 0x7FFFFFFF;
+// Draining ends at the decoder's first "needs input"; this bounds a decoder that keeps
+// failing on what it holds instead.
+constexpr int kMaxDrainErrors = 64;
+
+} // namespace
+
+Mp3Decoding::Mp3Decoding(std::FILE* input, std::FILE* output, std::int64_t fileSize,
+                         ConverterNotifyProc notify)
+    : m_input(input), m_output(output), m_fileSize(fileSize), m_notify(notify) {}
+
+void Mp3Decoding::Run(hip_t decoder) {
+    // The decoder would take the bytes of a leading ID3v2 tag for audio: cover pictures are full
+    // of false frame headers.
+    m_bytesRead = SkipId3v2Tags(m_input, m_fileSize);
+
+    std::size_t got;
+    while (!m_writeFailed && (got = std::fread(m_chunk, 1, kChunkSize, m_input)) > 0) {
+        m_bytesRead += static_cast<std::int64_t>(got);
+        std::size_t length = got;
+        while (DecodeOnce(decoder, length) == Outcome::Frame)
+            length = 0;
+    }
+
+    if (m_writeFailed)
+        return;
+    // At the end of the input the decoder can still hold whole frames it has not returned.
+    for (int errors = 0; errors < kMaxDrainErrors;) {
+        const Outcome outcome = DecodeOnce(decoder, 0);
+        if (outcome == Outcome::Error)
+            ++errors;
+        else if (outcome != Outcome::Frame)
+            break;
+    }
+}
+
+Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::size_t length) {
+    const int samples = hip_decode1_headers(decoder, m_chunk, length, m_left, m_right, &m_stream);
+    if (m_stream.header_parsed == 1) {
+        if (m_channels < 0)
+            WritePcmWaveHeader(m_output, kProvisionalDataLength, m_stream.samplerate,
+                               m_stream.stereo);
+        m_channels = m_stream.stereo;
+    }
+    if (samples > 0 && m_stream.header_parsed != 1) {
+        std::printf("%s\n", kDecodeWarning);
+        return Outcome::Dropped;
+    }
+    if (samples > 0 && !WriteFrame(samples)) {
+        m_writeFailed = true;
+        return Outcome::WriteFailed;
+    }
+    Notify(m_notify, NOTIFY_PROGRESS, ProgressPercent(m_bytesRead, m_fileSize));
+    if (samples > 0)
+        return Outcome::Frame;
+    return samples == 0 ? Outcome::NeedsInput : Outcome::Error;
+}
+
+bool Mp3Decoding::WriteFrame(int samples) {
+    // Each frame is interleaved by its own channel count; a stream that turns from stereo to
+    // mono changes layout from that frame on.
+    const bool stereo = m_channels == 2;
+    unsigned char* out = m_frame;
+    for (int i = 0; i < samples; ++i) {
+        const auto left = static_cast<std::uint16_t>(m_left[i]);
+        *out++ = static_cast<unsigned char>(left);
+        *out++ = static_cast<unsigned char>(left >> 8);
+        if (stereo) {
+            const auto right = static_cast<std::uint16_t>(m_right[i]);
+            *out++ = static_cast<unsigned char>(right);
+            *out++ = static_cast<unsigned char>(right >> 8);
+        }
+    }
+    m_sampleTotal += samples;
+    const auto size = static_cast<std::size_t>(out - m_frame);
+    return std::fwrite(m_frame, 1, size, m_output) == size;
+}
+
+void Mp3Decoding::WriteFinalHeader() {
+    WritePcmWaveHeader(m_output, WaveDataLength(m_sampleTotal, m_stream.stereo),
+                       m_stream.samplerate, m_stream.stereo);
+}

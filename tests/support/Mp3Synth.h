@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+// Describes a synthetic MP3 made with libmp3lame's encoder: a steady two-tone signal that is
+// the same on every run, so fixtures can be made at test time instead of being committed.
+struct Mp3Spec {
+    int sampleRate = 44100;
+    int channels = 2;
+    int bitrateKbps = 128; // constant bit rate, or the average with vbr
+    bool vbr = false;
+    bool infoTag = false; // the leading Info/Xing frame that carries the stream's length
+    double seconds = 1.0;
+};
+
+// The whole encoded stream.
+std::vector<unsigned char> EncodeMp3(const Mp3Spec& spec);
+
+// Streams the encoded MP3 into a file, so hour-long inputs never sit in memory. Returns false
+// when the encoder rejects the spec or the file can't be written.
+bool WriteMp3File(const char* path, const Mp3Spec& spec);
