@@ -21,6 +21,8 @@ constexpr char kNoAudio[] = "FATAL ERROR: file '%s' holds no mp3 audio that can 
                             "Aborting!\n";
 constexpr char kSeekWarning[] = "WARNING: can't seek back to adjust length in wave header!";
 
+constexpr std::size_t kStreamBufferSize = 64 * 1024;
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -57,7 +59,14 @@ void AudioConverter::ReportFatal(ConverterNotifyProc notify, UINT code, const ch
 
 int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
                                 ConverterNotifyProc notify) {
+    // Chunks and frames are a few KiB each: larger stream buffers turn a long conversion's tens
+    // of thousands of system calls into a few thousand.
+    char inputBuffer[kStreamBufferSize];
+    char outputBuffer[kStreamBufferSize];
+
     std::FILE* input = std::fopen(mp3Path, "rb");
+    if (input != nullptr)
+        std::setvbuf(input, inputBuffer, _IOFBF, sizeof inputBuffer);
     struct stat inputStat {};
     // A directory opens for reading here but yields no bytes: it is no more readable than a
     // missing file.
@@ -82,6 +91,7 @@ int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
     }
     struct stat written {};
     fstat(fileno(output), &written);
+    std::setvbuf(output, outputBuffer, _IOFBF, sizeof outputBuffer);
 
     lame_t lame = lame_init();
     if (lame != nullptr)

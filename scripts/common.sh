@@ -1,0 +1,35 @@
+# Shared by the set-up scripts: installing what is missing and building.
+
+say() { printf '==> %s\n' "$*"; }
+
+# Installs the Debian packages that are not installed yet; does nothing when all are.
+ensure_packages() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    if ((${#missing[@]} == 0)); then
+        say "packages present: $*"
+        return
+    fi
+    say "installing: ${missing[*]}"
+    local sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+readonly BUILD_PACKAGES=(g++ cmake ninja-build libmp3lame-dev)
+readonly TEST_PACKAGES=(libgtest-dev libgmock-dev)
+
+# configure_and_build DIR [cmake options...]
+configure_and_build() {
+    local dir=$1
+    shift
+    say "configuring $dir"
+    cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
+    say "building $dir"
+    cmake --build "$ROOT/$dir" -j "$(nproc)"
+}
