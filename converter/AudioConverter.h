@@ -4,10 +4,10 @@
 
 // Status codes of AudioConverter::ConvertFile.
 constexpr int CONVERT_OK = 0;
-constexpr int CONVERT_OPEN_FAILED = -1;      // the MP3 can't be read or the WAV can't be written
-constexpr int CONVERT_LAME_FAILED = -2;      // the LAME context can't be initialised
-constexpr int CONVERT_WRITE_FAILED = -3;     // writing, flushing or closing the WAV failed
-constexpr int CONVERT_NO_AUDIO = -4;         // no MP3 frame could be decoded from the input
+constexpr int CONVERT_OPEN_FAILED = -1;  // the MP3 can't be read or the WAV can't be written
+constexpr int CONVERT_LAME_FAILED = -2;  // the LAME context can't be initialised
+constexpr int CONVERT_WRITE_FAILED = -3; // writing, flushing or closing the WAV failed
+constexpr int CONVERT_NO_AUDIO = -4;     // no MP3 frame could be decoded from the input
 
 // Decodes one MP3 file into a 16-bit PCM WAV file at the stream's own rate and channel count.
 // The LAME decoder keeps process-wide state: two conversions must never run at once in one
