@@ -1,7 +1,66 @@
-// Placeholder: the command-line front end is built next.
-#include "converter/AudioConverter.h"
+#include "cli/BatchRunner.h"
+#include "cli/ConversionPlan.h"
+#include "cli/Options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitAllConverted = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Returns false, having said why, when DIR can't take the outputs.
+bool CheckOutputDirectory(const std::string& dir) {
+    struct stat info {};
+    const int error = stat(dir.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (error != 0)
+        std::fprintf(stderr, "%s: %s: %s\n", kProgramName, dir.c_str(), std::strerror(error));
+    return error == 0;
+}
+
+int Run(int argc, char** argv) {
+    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+    switch (parsed.command) {
+    case Command::Help:
+        std::fputs(UsageText(), stdout);
+        return kExitAllConverted;
+    case Command::Version:
+        std::printf("%s %s\n", kProgramName, VELORIN_VERSION);
+        return kExitAllConverted;
+    case Command::UsageError:
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
+        return kExitUsage;
+    case Command::Convert:
+        break;
+    }
+    const Options& options = parsed.options;
+    if (!options.outputDir.empty() && !CheckOutputDirectory(options.outputDir))
+        return kExitSomeFailed;
+
+    // A live bar needs the terminal to itself: with several conversions at once, each file gets
+    // its result line as it finishes instead.
+    const bool showProgress = !options.quiet && options.jobs == 1 && isatty(STDERR_FILENO) == 1;
+    ProgressBar bar(stderr);
+    BatchRunner runner(options, showProgress ? &bar : nullptr);
+    return runner.Run(PlanJobs(options)) ? kExitAllConverted : kExitSomeFailed;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
-    AudioConverter converter;
-    return converter.ConvertFile(argv[1], argv[2], nullptr) == CONVERT_OK ? 0 : 1;
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: unexpected failure\n", kProgramName);
+    }
+    return kExitSomeFailed;
 }

@@ -1,0 +1,125 @@
+#include "cli/Options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <getopt.h>
+
+namespace {
+
+constexpr option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'}, {"directory", required_argument, nullptr, 'd'},
+    {"force", no_argument, nullptr, 'f'},        {"quiet", no_argument, nullptr, 'q'},
+    {"jobs", required_argument, nullptr, 'j'},   {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
+
+constexpr char kShortOptions[] = "o:d:fqj:hV";
+
+ParsedCommandLine UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    return {};
+}
+
+// The whole argument must be a number from 1 up: "2x", "0" and "-1" are refused.
+bool ParseJobCount(const char* text, int& jobs) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || value < 1 || value > INT_MAX)
+        return false;
+    jobs = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+    // getopt_long names the program by argv[0] in its messages and permutes the array: hand it
+    // a copy that carries the command's own name rather than the path it was started by.
+    std::string name = kProgramName;
+    std::vector<char*> args{name.data()};
+    if (argc > 1)
+        args.insert(args.end(), argv + 1, argv + argc);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    optind = 0; // 0, not 1: glibc then forgets the state of any earlier scan
+    opterr = 1;
+
+    ParsedCommandLine parsed;
+    Options& options = parsed.options;
+    int option;
+    while ((option = getopt_long(argc, args.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
+        switch (option) {
+        case 'o':
+        case 'd':
+            if (*optarg == '\0')
+                return UsageError(std::string("option -") + static_cast<char>(option) +
+                                  " needs a non-empty argument");
+            (option == 'o' ? options.outputFile : options.outputDir) = optarg;
+            break;
+        case 'f':
+            options.force = true;
+            break;
+        case 'q':
+            options.quiet = true;
+            break;
+        case 'j':
+            if (!ParseJobCount(optarg, options.jobs))
+                return UsageError(std::string("invalid job count '") + optarg +
+                                  "': give a whole number from 1 up");
+            break;
+        case 'h':
+            parsed.command = Command::Help;
+            return parsed;
+        case 'V':
+            parsed.command = Command::Version;
+            return parsed;
+        default: // getopt_long has described the problem
+            return {};
+        }
+    }
+    options.inputs.assign(args.begin() + optind, args.begin() + argc);
+
+    if (options.inputs.empty())
+        return UsageError("no input files");
+    if (!options.outputFile.empty() && !options.outputDir.empty())
+        return UsageError("-o and -d can't be used together");
+    if (!options.outputFile.empty() && options.inputs.size() > 1)
+        return UsageError("-o takes a single input file");
+    parsed.command = Command::Convert;
+    return parsed;
+}
+
+const char* UsageText() {
+    return R"(Usage: velorin-convert [OPTION]... INPUT.mp3...
+Convert MP3 files into 16-bit PCM WAV files.
+
+Each WAV is written next to its input, with the input's extension replaced by
+.wav (or .wav appended when it has none), unless -o or -d says otherwise. An
+existing file is not overwritten without -f, and an input never is: a file whose
+output would be an input, or the output of an earlier input, is refused.
+
+  -o, --output=FILE      write the WAV to FILE (a single input only)
+  -d, --directory=DIR    write each WAV into DIR, named after its input
+  -f, --force            overwrite existing files, inputs excepted
+  -j, --jobs=N           convert up to N files at once, each in its own process
+                         (default 1)
+  -q, --quiet            print neither progress nor success lines; failures are
+                         still reported
+  -h, --help             print this help and exit
+  -V, --version          print the version and exit
+
+Each converted file gets a line "converted INPUT -> OUTPUT" on standard output;
+each file that is not converted gets "velorin-convert: INPUT: REASON" on
+standard error, and the others are still converted. The converter's own
+"FATAL ERROR" and "WARNING" lines go to standard output as it writes them.
+With -j 1 and standard error a terminal, a progress bar with the file name and
+percentage is drawn there while each file converts, then erased for its result
+line; with several files at once, only the result lines appear, in the order
+the files finish.
+
+Exit status: 0 when every file was converted, 1 when any was not (a missing
+DIR included), 2 for a usage error.
+)";
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr char kProgramName[] = "velorin-convert";
+
+// What the command line asks for.
+struct Options {
+    std::vector<std::string> inputs;
+    std::string outputFile; // -o: empty when not given
+    std::string outputDir;  // -d: empty when not given
+    bool force = false;
+    bool quiet = false;
+    int jobs = 1;
+};
+
+enum class Command { Convert, Help, Version, UsageError };
+
+struct ParsedCommandLine {
+    Command command = Command::UsageError;
+    Options options;
+};
+
+// Reads the command line with getopt_long. A usage error is described on standard error before
+// it is returned.
+ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+// The --help text.
+const char* UsageText();

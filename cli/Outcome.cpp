@@ -1,0 +1,77 @@
+#include "cli/Outcome.h"
+
+#include "converter/AudioConverter.h"
+
+#include <sys/wait.h>
+
+namespace {
+
+struct ExitCode {
+    Outcome outcome;
+    int code;
+};
+
+// Exit codes of a conversion process. Any other code, such as 1 from a runtime that gave up or
+// 127 from a failed start, means the process did not finish its work.
+constexpr ExitCode kExitCodes[] = {{Outcome::Converted, 0},        {Outcome::InputUnreadable, 3},
+                                   {Outcome::OutputUnwritable, 4}, {Outcome::DecoderInitFailed, 5},
+                                   {Outcome::WriteFailed, 6},      {Outcome::NoAudio, 7},
+                                   {Outcome::ProcessFailed, 9}};
+
+} // namespace
+
+Outcome OutcomeOfStatus(int status, UINT failureNotification) {
+    switch (status) {
+    case CONVERT_OK:
+        return Outcome::Converted;
+    case CONVERT_OPEN_FAILED:
+        return failureNotification == NOTIFY_WRITE_OPEN_FAILED ? Outcome::OutputUnwritable
+                                                               : Outcome::InputUnreadable;
+    case CONVERT_LAME_FAILED:
+        return Outcome::DecoderInitFailed;
+    case CONVERT_WRITE_FAILED:
+        return Outcome::WriteFailed;
+    case CONVERT_NO_AUDIO:
+        return Outcome::NoAudio;
+    default:
+        return Outcome::ProcessFailed;
+    }
+}
+
+int ExitCodeOf(Outcome outcome) {
+    for (const ExitCode& entry : kExitCodes) {
+        if (entry.outcome == outcome)
+            return entry.code;
+    }
+    return ExitCodeOf(Outcome::ProcessFailed);
+}
+
+Outcome OutcomeOfWaitStatus(int waitStatus) {
+    if (!WIFEXITED(waitStatus))
+        return Outcome::ProcessFailed;
+    for (const ExitCode& entry : kExitCodes) {
+        if (entry.code == WEXITSTATUS(waitStatus))
+            return entry.outcome;
+    }
+    return Outcome::ProcessFailed;
+}
+
+std::string FailureReason(Outcome outcome, const std::string& output) {
+    switch (outcome) {
+    case Outcome::Converted:
+        break;
+    case Outcome::InputUnreadable:
+        return "can't read input";
+    case Outcome::OutputUnwritable:
+        return "can't write output " + output;
+    case Outcome::DecoderInitFailed:
+        return "decoder init failed";
+    case Outcome::WriteFailed:
+        return "write failed on " + output;
+    case Outcome::NoAudio:
+        return "no mp3 audio";
+    case Outcome::ProcessFailed:
+        return "the conversion process failed";
+    }
+    return {};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+#include <string>
+
+// How one file's conversion ended.
+enum class Outcome {
+    Converted,
+    InputUnreadable,
+    OutputUnwritable,
+    DecoderInitFailed,
+    WriteFailed,
+    NoAudio,
+    ProcessFailed, // the conversion's process could not start or did not end normally
+};
+
+// The outcome of ConvertFile's status; failureNotification, the last failure the engine's hook
+// heard of, tells an unreadable input from an unwritable output, which share a status.
+Outcome OutcomeOfStatus(int status, UINT failureNotification);
+
+// A conversion process reports its outcome as its exit code.
+int ExitCodeOf(Outcome outcome);
+Outcome OutcomeOfWaitStatus(int waitStatus);
+
+// Why the file was not converted, for the failure line.
+std::string FailureReason(Outcome outcome, const std::string& output);

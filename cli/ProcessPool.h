@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <sys/types.h>
+
+// Runs tasks in child processes, at most a given number at a time. A task's return value is
+// its process's exit code.
+class ProcessPool {
+public:
+    explicit ProcessPool(int limit) : m_limit(static_cast<std::size_t>(limit)) {}
+
+    bool HasRoom() const { return m_running.size() < m_limit; }
+    bool Idle() const { return m_running.empty(); }
+
+    // Returns false when no process could be started.
+    bool Start(std::size_t tag, const std::function<int()>& task);
+
+    struct Finished {
+        std::size_t tag;
+        int waitStatus;
+    };
+    // Waits for any running task to end. Call only when the pool is not idle.
+    Finished WaitAny();
+
+private:
+    std::size_t m_limit;
+    std::map<pid_t, std::size_t> m_running;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli/ConversionPlan.h"
+
+#include <string>
+
+// Prints the one line each file gets when it is done with.
+class ResultReporter {
+public:
+    explicit ResultReporter(bool quiet) : m_quiet(quiet) {}
+
+    // On standard output, unless quiet.
+    void Converted(const Job& job) const;
+    // On standard error, quiet or not.
+    void NotConverted(const Job& job, const std::string& reason) const;
+
+private:
+    bool m_quiet;
+};

@@ -1,0 +1,92 @@
+#include "tests/cli/CliProcess.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Stream {
+    int fd;
+    std::string* text;
+};
+
+// Reads both streams to their end. A pseudo-terminal's master reports EIO, not end of file, once
+// the last holder of its other side has gone.
+void Drain(Stream out, Stream err) {
+    Stream streams[] = {out, err};
+    pollfd fds[] = {{out.fd, POLLIN, 0}, {err.fd, POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                streams[i].text->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+} // namespace
+
+CliRun RunCli(const std::string& dir, const std::vector<std::string>& args, StderrTo stderrTo) {
+    CliRun run;
+    int outPipe[2];
+    int errEnds[2]; // read end, write end
+    if (pipe2(outPipe, O_CLOEXEC) != 0)
+        return run;
+    const bool ready = stderrTo == StderrTo::Pipe
+                           ? pipe2(errEnds, O_CLOEXEC) == 0
+                           : openpty(&errEnds[0], &errEnds[1], nullptr, nullptr, nullptr) == 0;
+    // Every descriptor of ours must close in the child, or the reads below never end.
+    if (ready && stderrTo == StderrTo::Terminal) {
+        fcntl(errEnds[0], F_SETFD, FD_CLOEXEC);
+        fcntl(errEnds[1], F_SETFD, FD_CLOEXEC);
+    }
+    if (!ready) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return run;
+    }
+
+    std::vector<char*> argv{const_cast<char*>(VELORIN_CONVERT_PATH)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errEnds[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errEnds[1]);
+
+    Drain({outPipe[0], &run.out}, {errEnds[0], &run.err});
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
+}

@@ -1,0 +1,77 @@
+// Files that can't be converted among files that can.
+
+#include "tests/cli/CliFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FailedFilesTest : public CliFixture, public testing::WithParamInterface<const char*> {
+protected:
+    void MakeBatch() {
+        MakeMp3("a.mp3", StereoSecond());
+        MakeMp3("b.mp3", MonoHalfSecond());
+        MakeMp3("c.mp3", LowRateSecond());
+        MakeFile("bad.mp3", std::string(3000, 'z'));
+    }
+};
+
+// The engine's status and the file it belongs to must meet again in the parent, whichever of
+// the processes ends first.
+TEST_P(FailedFilesTest, EachFileGetsItsOwnResult) {
+    MakeBatch();
+
+    const CliRun run = Run({"-j", GetParam(), "a.mp3", "bad.mp3", "b.mp3", "missing.mp3", "c.mp3"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    for (const char* name : {"a", "b", "c"}) {
+        SCOPED_TRACE(name);
+        const std::string mp3 = std::string(name) + ".mp3";
+        const std::string wav = std::string(name) + ".wav";
+        EXPECT_EQ(Read(wav), EngineWav(mp3));
+        EXPECT_NE(run.out.find("converted " + mp3 + " -> " + wav + "\n"), std::string::npos)
+            << run.out;
+    }
+    EXPECT_NE(run.err.find("velorin-convert: bad.mp3: no mp3 audio\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("velorin-convert: missing.mp3: can't read input\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    // The engine's own account of each failure, on standard output.
+    EXPECT_NE(run.out.find("FATAL ERROR: file 'bad.mp3' holds no mp3 audio"), std::string::npos);
+    EXPECT_NE(run.out.find("FATAL ERROR: file 'missing.mp3' can't be open for read"),
+              std::string::npos);
+    EXPECT_EQ(run.out.find("converted bad.mp3"), std::string::npos);
+    EXPECT_EQ(run.out.find("converted missing.mp3"), std::string::npos);
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.mp3", "a.wav", "b.mp3", "b.wav", "c.mp3", "c.wav",
+                                              "bad.mp3"}));
+}
+
+TEST_P(FailedFilesTest, QuietKeepsOnlyTheFailures) {
+    MakeBatch();
+
+    const CliRun run = Run({"-q", "-j", GetParam(), "a.mp3", "missing.mp3"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Read("a.wav"), EngineWav("a.mp3"));
+    EXPECT_EQ(run.out.find("converted"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "velorin-convert: missing.mp3: can't read input\n");
+}
+
+TEST_P(FailedFilesTest, AnUnwritableOutputIsNamed) {
+    MakeBatch();
+
+    const CliRun run = Run({"-j", GetParam(), "-o", "no/such/dir/a.wav", "a.mp3"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "velorin-convert: a.mp3: can't write output no/such/dir/a.wav: No such "
+                       "file or directory\n");
+}
+
+// Rows: one file at a time in this process, and several child processes at once.
+INSTANTIATE_TEST_SUITE_P(Jobs, FailedFilesTest, testing::Values("1", "2", "4"),
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             return std::string("j") + row.param;
+                         });
+
+} // namespace
