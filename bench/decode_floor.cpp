@@ -60,12 +60,13 @@ std::int64_t DecodeFloor::Run(const char* path) {
         while (DecodeOnce(decoder, length) > 0)
             length = 0;
     }
-    for (int errors = 0; errors < kMaxDrainErrors;) {
+    // Drained as a conversion drains it: until a second "needs input" in a row.
+    int errors = 0;
+    int needsInput = 0;
+    while (errors < kMaxDrainErrors && needsInput < 2) {
         const int result = DecodeOnce(decoder, 0);
-        if (result < 0)
-            ++errors;
-        else if (result == 0)
-            break;
+        needsInput = result == 0 ? needsInput + 1 : 0;
+        errors += result < 0 ? 1 : 0;
     }
 
     hip_decode_exit(decoder);

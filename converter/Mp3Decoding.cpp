@@ -10,8 +10,7 @@ namespace {
 constexpr char kDecodeWarning[] = "WARNING: lame decode error occured!";
 // Stands in the header until the real length is known.
 constexpr std::uint32_t kProvisionalDataLength = 0x7FFFFFFF;
-// Draining ends at the decoder's first "needs input"; this bounds a decoder that keeps
-// failing on what it holds instead.
+// Bounds the draining of a decoder that keeps failing on what it holds.
 constexpr int kMaxDrainErrors = 64;
 
 } // namespace
@@ -25,23 +24,40 @@ void Mp3Decoding::Run(hip_t decoder) {
     // of false frame headers.
     m_bytesRead = SkipId3v2Tags(m_input, m_fileSize);
 
+    bool fedDecoder = false;
     std::size_t got;
     while (!m_writeFailed && (got = std::fread(m_chunk, 1, kChunkSize, m_input)) > 0) {
+        fedDecoder = true;
         m_bytesRead += static_cast<std::int64_t>(got);
         std::size_t length = got;
         while (DecodeOnce(decoder, length) == Outcome::Frame)
             length = 0;
     }
 
-    if (m_writeFailed)
+    if (m_writeFailed || !fedDecoder)
         return;
-    // At the end of the input the decoder can still hold whole frames it has not returned.
-    for (int errors = 0; errors < kMaxDrainErrors;) {
-        const Outcome outcome = DecodeOnce(decoder, 0);
-        if (outcome == Outcome::Error)
-            ++errors;
-        else if (outcome != Outcome::Frame)
+    // At the end of the input the decoder can still hold whole frames it has not returned. It
+    // also answers "needs input" right after it takes in an Info frame or a stream's first
+    // header, before it decodes anything behind them, so only a second such answer in a row
+    // means it holds nothing more.
+    int errors = 0;
+    int needsInput = 0;
+    while (errors < kMaxDrainErrors && needsInput < 2) {
+        switch (DecodeOnce(decoder, 0)) {
+        case Outcome::Frame:
+            needsInput = 0;
             break;
+        case Outcome::NeedsInput:
+            ++needsInput;
+            break;
+        case Outcome::Error:
+            needsInput = 0;
+            ++errors;
+            break;
+        case Outcome::Dropped:
+        case Outcome::WriteFailed:
+            return;
+        }
     }
 }
 
