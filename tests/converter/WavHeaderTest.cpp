@@ -1,0 +1,149 @@
+#include "converter/WavHeader.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/converter/RowName.h"
+namespace {
+
+using HeaderBytes = std::array<unsigned char, kWaveHeaderSize>;
+
+// A stream already holding more bytes than a header, so a writer that runs past byte 44 or
+// skips one shows up as a changed or left-over filler byte.
+constexpr std::size_t kStreamSize = 64;
+constexpr unsigned char kFiller = 0xAA;
+
+struct HeaderCase {
+    std::string name;
+    std::uint32_t dataLength;
+    std::int32_t sampleRate;
+    std::int32_t channels;
+    HeaderBytes expected;
+
+    // Failures name the row instead of dumping its bytes.
+    friend void PrintTo(const HeaderCase& row, std::ostream* os) { *os << row.name; }
+};
+
+std::vector<HeaderCase> HeaderCases() {
+    return {
+        {"ProvisionalStereo44100",
+         0x7FFFFFFF,
+         44100,
+         2,
+         {0x52, 0x49, 0x46, 0x46, 0x23, 0x00, 0x00, 0x80, 0x57, 0x41, 0x56, 0x45, 0x66, 0x6D, 0x74,
+          0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1,
+          0x02, 0x00, 0x04, 0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"AllZero", 0, 0, 0, {0x52, 0x49, 0x46, 0x46, 0x24, 0x00, 0x00, 0x00, 0x57, 0x41, 0x56,
+                              0x45, 0x66, 0x6D, 0x74, 0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00,
+                              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                              0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61, 0x00, 0x00, 0x00, 0x00}},
+        {"LargestDataLength", 0xFFFFFFD0, 44100, 2, {0x52, 0x49, 0x46, 0x46, 0xF4, 0xFF, 0xFF, 0xFF,
+                                                     0x57, 0x41, 0x56, 0x45, 0x66, 0x6D, 0x74, 0x20,
+                                                     0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,
+                                                     0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00,
+                                                     0x04, 0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61,
+                                                     0xD0, 0xFF, 0xFF, 0xFF}},
+        {"MonoOneSecond22050", 44100, 22050, 1, {0x52, 0x49, 0x46, 0x46, 0x68, 0xAC, 0x00, 0x00,
+                                                 0x57, 0x41, 0x56, 0x45, 0x66, 0x6D, 0x74, 0x20,
+                                                 0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
+                                                 0x22, 0x56, 0x00, 0x00, 0x44, 0xAC, 0x00, 0x00,
+                                                 0x02, 0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61,
+                                                 0x44, 0xAC, 0x00, 0x00}},
+        {"StereoSixSeconds44100",
+         1058400,
+         44100,
+         2,
+         {0x52, 0x49, 0x46, 0x46, 0x84, 0x26, 0x10, 0x00, 0x57, 0x41, 0x56, 0x45, 0x66, 0x6D, 0x74,
+          0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1,
+          0x02, 0x00, 0x04, 0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61, 0x60, 0x26, 0x10, 0x00}},
+        {"RiffSizeWrapsAt32Bits",
+         0xFFFFFFFF,
+         48000,
+         2,
+         {0x52, 0x49, 0x46, 0x46, 0x23, 0x00, 0x00, 0x00, 0x57, 0x41, 0x56, 0x45, 0x66, 0x6D, 0x74,
+          0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x80, 0xBB, 0x00, 0x00, 0x00, 0xEE,
+          0x02, 0x00, 0x04, 0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61, 0xFF, 0xFF, 0xFF, 0xFF}},
+        // 65538 channels: the 16-bit fields keep the low half, the byte rate the full product.
+        {"ChannelsKeepLow16Bits",
+         4608,
+         8000,
+         0x10002,
+         {0x52, 0x49, 0x46, 0x46, 0x24, 0x12, 0x00, 0x00, 0x57, 0x41, 0x56, 0x45, 0x66, 0x6D, 0x74,
+          0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x40, 0x1F, 0x00, 0x00, 0x00, 0x7D,
+          0x80, 0x3E, 0x04, 0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61, 0x00, 0x12, 0x00, 0x00}},
+        {"NegativeRateWraps", 0, -1, 2, {0x52, 0x49, 0x46, 0x46, 0x24, 0x00, 0x00, 0x00, 0x57,
+                                         0x41, 0x56, 0x45, 0x66, 0x6D, 0x74, 0x20, 0x10, 0x00,
+                                         0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF,
+                                         0xFF, 0xFC, 0xFF, 0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00,
+                                         0x64, 0x61, 0x74, 0x61, 0x00, 0x00, 0x00, 0x00}},
+    };
+}
+
+// A scratch stream pre-filled with kFiller and rewound to its start.
+std::FILE* FilledStream() {
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr)
+        return nullptr;
+    const std::vector<unsigned char> filler(kStreamSize, kFiller);
+    std::fwrite(filler.data(), 1, filler.size(), stream);
+    std::rewind(stream);
+    return stream;
+}
+
+std::vector<unsigned char> StreamBytes(std::FILE* stream) {
+    std::vector<unsigned char> bytes(kStreamSize + 1);
+    std::fflush(stream);
+    std::rewind(stream);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
+    return bytes;
+}
+
+class WavHeaderBytes : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(WavHeaderBytes, WritesExactly44LittleEndianBytes) {
+    const HeaderCase& row = GetParam();
+    std::FILE* stream = FilledStream();
+    ASSERT_NE(stream, nullptr);
+    WritePcmWaveHeader(stream, row.dataLength, row.sampleRate, row.channels);
+    EXPECT_EQ(std::ftell(stream), kWaveHeaderSize);
+    const std::vector<unsigned char> bytes = StreamBytes(stream);
+    std::fclose(stream);
+
+    ASSERT_EQ(bytes.size(), kStreamSize);
+    const std::vector<unsigned char> header(bytes.begin(), bytes.begin() + kWaveHeaderSize);
+    EXPECT_EQ(header, std::vector<unsigned char>(row.expected.begin(), row.expected.end()));
+    const std::vector<unsigned char> rest(bytes.begin() + kWaveHeaderSize, bytes.end());
+    EXPECT_EQ(rest, std::vector<unsigned char>(kStreamSize - kWaveHeaderSize, kFiller));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WavHeaderBytes, testing::ValuesIn(HeaderCases()), RowName());
+
+// A conversion writes a placeholder first and the real length over it at the end: only the
+// two length fields may differ between the two.
+TEST(WavHeaderRewrite, FinalHeaderChangesOnlyTheTwoLengthFields) {
+    std::FILE* stream = FilledStream();
+    ASSERT_NE(stream, nullptr);
+    WritePcmWaveHeader(stream, 0x7FFFFFFF, 44100, 2);
+    const std::vector<unsigned char> placeholder = StreamBytes(stream);
+    std::rewind(stream);
+    WritePcmWaveHeader(stream, 1058400, 44100, 2);
+    const std::vector<unsigned char> final = StreamBytes(stream);
+    std::fclose(stream);
+
+    ASSERT_EQ(placeholder.size(), kStreamSize);
+    ASSERT_EQ(final.size(), kStreamSize);
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < kStreamSize; ++i) {
+        if (placeholder[i] != final[i])
+            changed.push_back(i);
+    }
+    // 0x80000023 -> 0x00102684 and 0x7FFFFFFF -> 0x00102660: every byte of both fields moves.
+    EXPECT_EQ(changed, (std::vector<std::size_t>{4, 5, 6, 7, 40, 41, 42, 43}));
+}
+
+} // namespace
