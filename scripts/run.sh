@@ -8,5 +8,5 @@ ensure_packages "${BUILD_PACKAGES[@]}"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_BUILD_TESTS=OFF
 
 say "converting the demo MP3"
-"$ROOT/build/velorin-convert" -f -o "$ROOT/build/demo.wav" "$ROOT/build/demo.mp3"
+"$ROOT/build/cli/velorin-convert" -f -o "$ROOT/build/demo.wav" "$ROOT/build/demo.mp3"
 say "the WAV is at $ROOT/build/demo.wav"
