@@ -12,12 +12,10 @@ int ProgressPercent(std::int64_t bytesRead, std::int64_t fileSize) {
     return static_cast<int>(percent);
 }
 
-std::uint32_t WaveDataLength(std::int64_t sampleTotal, int channels) {
-    if (sampleTotal <= 0 || channels <= 0)
+std::uint32_t WaveDataLength(std::int64_t sampleBytes) {
+    if (sampleBytes <= 0)
         return 0;
-    const std::uint64_t blockSize = 2 * static_cast<std::uint64_t>(channels);
-    const auto samples = static_cast<std::uint64_t>(sampleTotal);
-    if (samples > kMaxWaveDataLength / blockSize)
+    if (sampleBytes > std::int64_t{kMaxWaveDataLength})
         return kMaxWaveDataLength;
-    return static_cast<std::uint32_t>(samples * blockSize);
+    return static_cast<std::uint32_t>(sampleBytes);
 }

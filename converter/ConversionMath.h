@@ -9,6 +9,6 @@ inline constexpr std::uint32_t kMaxWaveDataLength = 0xFFFFFFD0;
 // rounded to float, their quotient rounded to float, times 100 rounded to float, truncated.
 int ProgressPercent(std::int64_t bytesRead, std::int64_t fileSize);
 
-// Bytes of 16-bit sample data for sampleTotal samples per channel, capped at kMaxWaveDataLength;
-// 0 when either count is not positive.
-std::uint32_t WaveDataLength(std::int64_t sampleTotal, int channels);
+// The data length a header gives for sampleBytes bytes of samples: capped at kMaxWaveDataLength,
+// and 0 when there are none.
+std::uint32_t WaveDataLength(std::int64_t sampleBytes);

@@ -100,10 +100,14 @@ bool Mp3Decoding::WriteFrame(int samples) {
     }
     m_sampleTotal += samples;
     const auto size = static_cast<std::size_t>(out - m_frame);
+    m_sampleBytes += static_cast<std::int64_t>(size);
     return std::fwrite(m_frame, 1, size, m_output) == size;
 }
 
 void Mp3Decoding::WriteFinalHeader() {
-    WritePcmWaveHeader(m_output, WaveDataLength(m_sampleTotal, m_stream.stereo),
-                       m_stream.samplerate, m_stream.stereo);
+    // The length counts the bytes written rather than samples times the last frame's channel
+    // count: should a stream change its channel count, the two differ, and a header that
+    // claims more or less than the file holds breaks every reader.
+    WritePcmWaveHeader(m_output, WaveDataLength(m_sampleBytes), m_stream.samplerate,
+                       m_stream.stereo);
 }

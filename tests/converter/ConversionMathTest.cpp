@@ -68,8 +68,7 @@ TEST(ProgressPercentSteps, MatchSinglePrecisionAtEveryChunkBelowTwoGiB) {
 
 struct DataLengthCase {
     std::string name;
-    std::int64_t sampleTotal;
-    int channels;
+    std::int64_t sampleBytes;
     std::uint32_t expected;
 
     // Failures name the row instead of dumping its bytes.
@@ -78,21 +77,20 @@ struct DataLengthCase {
 
 std::vector<DataLengthCase> DataLengthCases() {
     return {
-        {"NoSamples", 0, 2, 0},
-        {"NegativeSamples", -1152, 2, 0},
-        {"NoChannels", 1152, 0, 0},
-        {"NegativeChannels", 1152, -1, 0},
-        {"OneStereoFrame", 1152, 2, 4608},
-        {"OneMonoFrame", 576, 1, 1152},
-        {"StereoJustBelowLimit", 1073741811, 2, 0xFFFFFFCC},
-        {"StereoAtLimit", 1073741812, 2, 0xFFFFFFD0},
-        {"StereoOneSamplePastLimitIsCapped", 1073741813, 2, 0xFFFFFFD0},
-        {"MonoJustBelowLimit", 2147483623, 1, 0xFFFFFFCE},
-        {"MonoAtLimit", 2147483624, 1, 0xFFFFFFD0},
-        {"MonoOneSamplePastLimitIsCapped", 2147483625, 1, 0xFFFFFFD0},
-        // 2^31 mono samples are exactly 2^32 bytes: 32-bit arithmetic would say 0.
-        {"MonoTwoGiSamplesIsCapped", 2147483648, 1, 0xFFFFFFD0},
-        {"TotalAbove2To32IsCapped", 4294967297, 2, 0xFFFFFFD0},
+        {"NoSamples", 0, 0},
+        {"NegativeCount", -4608, 0},
+        {"OneStereoFrame", 1152 * 4, 4608},
+        {"OneMonoFrame", 576 * 2, 1152},
+        // 1,073,741,812 stereo or 2,147,483,624 mono samples fill the largest length exactly.
+        {"StereoJustBelowLimit", 1073741811LL * 4, 0xFFFFFFCC},
+        {"StereoAtLimit", 1073741812LL * 4, 0xFFFFFFD0},
+        {"StereoOneSamplePastLimitIsCapped", 1073741813LL * 4, 0xFFFFFFD0},
+        {"MonoJustBelowLimit", 2147483623LL * 2, 0xFFFFFFCE},
+        {"MonoAtLimit", 2147483624LL * 2, 0xFFFFFFD0},
+        {"MonoOneSamplePastLimitIsCapped", 2147483625LL * 2, 0xFFFFFFD0},
+        // Exactly 2^32 bytes: 32-bit arithmetic would say 0.
+        {"FourGiBIsCapped", 4294967296LL, 0xFFFFFFD0},
+        {"Above2To32IsCapped", 4294967297LL * 4, 0xFFFFFFD0},
     };
 }
 
@@ -100,7 +98,7 @@ class WaveDataLengthRows : public testing::TestWithParam<DataLengthCase> {};
 
 TEST_P(WaveDataLengthRows, GivesTheCappedByteCount) {
     const DataLengthCase& row = GetParam();
-    EXPECT_EQ(WaveDataLength(row.sampleTotal, row.channels), row.expected);
+    EXPECT_EQ(WaveDataLength(row.sampleBytes), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WaveDataLengthRows, testing::ValuesIn(DataLengthCases()), RowName());

@@ -6,7 +6,7 @@
 
 #include "converter/AudioConverter.h"
 #include "tests/converter/ConversionRun.h"
-#include "tests/converter/Id3Tags.h"
+#include "tests/support/Id3Tags.h"
 #include "tests/converter/RowName.h"
 #include "tests/converter/SameBytes.h"
 #include "tests/support/FileBytes.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/converter/Id3Tags.h"
+#include "tests/support/Id3Tags.h"
 #include "tests/converter/RowName.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/converter/Id3Tags.h"
+#include "tests/support/Id3Tags.h"
 
 #include <algorithm>
 #include <cstring>

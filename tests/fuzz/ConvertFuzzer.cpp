@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to a real conversion, file to file, and stops at the first run that
+// breaks the engine's contract; the sanitizers stop it at any memory or undefined-behaviour
+// fault on the way.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "converter/AudioConverter.h"
+#include "tests/support/ConversionContract.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Progress must climb from 0 to at most 100, and only between the start and the end.
+struct HookLog {
+    bool started = false;
+    bool ended = false;
+    int lastPercent = 0;
+    const char* fault = nullptr;
+};
+HookLog g_log;
+
+int Hook(HMODULE, UINT code, INT value, INT) {
+    if (code == NOTIFY_START)
+        g_log.started = true;
+    else if (code == NOTIFY_PROGRESS) {
+        if (!g_log.started || g_log.ended)
+            g_log.fault = "progress outside the run";
+        else if (value < g_log.lastPercent || value > 100)
+            g_log.fault = "progress went back or past 100";
+        g_log.lastPercent = value;
+    } else {
+        g_log.ended = true;
+    }
+    return 0;
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "contract broken: %s\n", why.c_str());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const TempDir dir;
+    ConversionResult result;
+    result.inputPath = dir.File("in.mp3");
+    result.outputPath = dir.File("out.wav");
+    result.inputBefore.assign(data, data + size);
+    if (!WriteFileBytes(result.inputPath, result.inputBefore))
+        Fail("can't write the input file");
+    unlink(result.outputPath.c_str());
+
+    g_log = {};
+    AudioConverter converter;
+    result.status =
+        converter.ConvertFile(result.inputPath.c_str(), result.outputPath.c_str(), Hook);
+    if (g_log.fault != nullptr)
+        Fail(g_log.fault);
+    const std::string violation = FindContractViolation(result);
+    if (!violation.empty())
+        Fail(violation);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Writes the fuzzer's seed corpus: small inputs that reach every path of the decoding run.
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/Id3Tags.h"
+#include "tests/support/Mp3Synth.h"
+
+namespace {
+
+Bytes Encode(int rate, int channels, int kbps, double seconds, bool vbr = false) {
+    Mp3Spec spec;
+    spec.sampleRate = rate;
+    spec.channels = channels;
+    spec.bitrateKbps = kbps;
+    spec.seconds = seconds;
+    spec.vbr = vbr;
+    spec.infoTag = vbr;
+    return EncodeMp3(spec);
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes Prefix(const Bytes& bytes, std::size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(size, bytes.size())));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const Bytes stereo = Encode(44100, 2, 128, 0.3);
+    const Bytes id3v1 = Join({{'T', 'A', 'G'}, Bytes(125, ' ')});
+    const Bytes ape = Join({{'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X'}, Bytes(24, 0)});
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } seeds[] = {
+        {"mono-mpeg1", Encode(44100, 1, 64, 0.3)},
+        {"stereo-mpeg1", stereo},
+        {"mono-mpeg2", Encode(22050, 1, 32, 0.3)},
+        {"stereo-mpeg25", Encode(8000, 2, 16, 0.5)},
+        {"vbr-info", Encode(44100, 2, 128, 0.4, true)},
+        {"id3v23-picture", Join({MakeId3v2Tag(3, 6000, false), stereo})},
+        {"id3v24-footer", Join({MakeId3v2Tag(4, 600, true), stereo})},
+        {"two-id3v2-tags", Join({MakeId3v2Tag(3, 300, false), MakeId3v2Tag(4, 300, true), stereo})},
+        {"id3v2-claims-too-much", Join({MakeId3v2Header(3, 1 << 20, 0), stereo})},
+        {"id3v1-and-ape-at-end", Join({stereo, ape, id3v1})},
+        {"truncated", Prefix(stereo, stereo.size() * 5 / 8)},
+        {"concatenated-formats",
+         Join({Encode(44100, 2, 128, 0.2), Encode(22050, 1, 32, 0.2), Encode(8000, 2, 16, 0.3)})},
+    };
+    for (const auto& seed : seeds) {
+        if (seed.bytes.empty() || !WriteFileBytes(dir + "/" + seed.name + ".mp3", seed.bytes)) {
+            std::fprintf(stderr, "%s: can't make seed %s\n", argv[0], seed.name);
+            return 1;
+        }
+    }
+    return 0;
+}
