@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Velorin and runs every test: the whole suite, then the engine and command-line tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds Velorin and runs every test: the whole suite; the same tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then a bounded fuzzing run of the engine.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/common.sh"
