@@ -21,7 +21,7 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-readonly BUILD_PACKAGES=(g++ cmake ninja-build libmp3lame-dev)
+readonly BUILD_PACKAGES=(g++ cmake ninja-build libmp3lame-dev qt6-base-dev libgl-dev llvm)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev)
 
 # configure_and_build DIR [cmake options...]

@@ -21,8 +21,32 @@ typedef const char* LPCSTR;
 #define FALSE 0
 #endif
 
-// A module handle is an opaque pointer; the incomplete struct keeps it from mixing with other
-// handle types.
-struct HINSTANCE__;
-typedef HINSTANCE__* HINSTANCE;
+typedef std::uintptr_t WPARAM;
+typedef std::intptr_t LPARAM;
+typedef std::intptr_t LRESULT;
+
+// Handles are opaque pointers; each incomplete struct keeps one kind from mixing with another.
+// Window handles are small numbers from the layer's handle table, so they fit in 32 bits.
+#define VELORIN_DECLARE_HANDLE(name)                                                              \
+    struct name##__;                                                                               \
+    typedef name##__* name
+VELORIN_DECLARE_HANDLE(HINSTANCE);
+VELORIN_DECLARE_HANDLE(HWND);
+VELORIN_DECLARE_HANDLE(HICON);
+VELORIN_DECLARE_HANDLE(HDC);
+VELORIN_DECLARE_HANDLE(HMENU);
+#undef VELORIN_DECLARE_HANDLE
 typedef HINSTANCE HMODULE;
+typedef HICON HCURSOR;
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};

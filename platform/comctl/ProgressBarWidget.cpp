@@ -1,0 +1,87 @@
+#include "platform/comctl/ProgressBarWidget.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionProgressBar>
+#include <algorithm>
+
+namespace {
+
+// One instance serves every classic bar; the application owns it, since a style must outlive
+// the widgets drawn with it.
+QStyle* ClassicStyle() {
+    static QPointer<QStyle> style;
+    if (style.isNull()) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style) {
+            style->setParent(QCoreApplication::instance());
+        }
+    }
+    return style.data();
+}
+
+} // namespace
+
+ProgressBarWidget::ProgressBarWidget(float minimum, float maximum, float value, QWidget* parent)
+    : QWidget{parent}, m_minimum{minimum}, m_maximum{maximum}, m_value{value} {}
+
+void ProgressBarWidget::SetRange(float minimum, float maximum) {
+    const int filledBefore = FilledWidth();
+    m_minimum = minimum;
+    m_maximum = maximum;
+    RepaintIfChanged(filledBefore);
+}
+
+void ProgressBarWidget::SetValue(float value) {
+    const int filledBefore = FilledWidth();
+    m_value = value;
+    RepaintIfChanged(filledBefore);
+}
+
+bool ProgressBarWidget::SetClassicLook() {
+    QStyle* classic = ClassicStyle();
+    if (classic == nullptr) {
+        return false;
+    }
+    setStyle(classic);
+    repaint();
+    return true;
+}
+
+int ProgressBarWidget::FilledWidth() const {
+    const float fraction = (m_value - m_minimum) / (m_maximum - m_minimum);
+    // Written so that NaN, from a NaN value or an overflowing range, draws an empty bar.
+    if (!(fraction > 0.0f)) {
+        return 0;
+    }
+    if (fraction >= 1.0f) {
+        return width();
+    }
+    // A pixel fills once the value has reached its right edge.
+    return static_cast<int>(fraction * static_cast<float>(width()));
+}
+
+void ProgressBarWidget::paintEvent(QPaintEvent*) {
+    QStyleOptionProgressBar option;
+    option.initFrom(this);
+    option.state |= QStyle::State_Horizontal;
+    // The style sees the fill in pixels, so equal FilledWidth() values draw equal bars; a
+    // maximum of 0 would ask for the animated busy indicator.
+    option.minimum = 0;
+    option.maximum = std::max(width(), 1);
+    option.progress = FilledWidth();
+    option.textVisible = false;
+    QPainter painter{this};
+    style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+}
+
+// repaint(), not update(): the paint happens now, without returning to an event loop that
+// conversions never run. A hidden widget paints nothing and is drawn in full when shown.
+void ProgressBarWidget::RepaintIfChanged(int filledBefore) {
+    if (FilledWidth() != filledBefore) {
+        repaint();
+    }
+}
