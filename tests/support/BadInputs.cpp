@@ -1,0 +1,593 @@
+#include "tests/support/BadInputs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/ConversionContract.h"
+#include "tests/support/Id3Tags.h"
+#include "tests/support/Mp3Frames.h"
+#include "tests/support/Mp3Reference.h"
+#include "tests/support/Mp3Synth.h"
+#include "tests/support/WavFile.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotDropExit = 77;
+// The engine formats its messages into 1000 bytes, one of them the terminator.
+constexpr std::size_t kMessageLimit = 999;
+constexpr std::size_t kLongPath = 4000;
+// Far enough under the 255-byte limit on a name that the last one can take what is left over.
+constexpr std::size_t kLongComponent = 200;
+
+constexpr char kCantRead[] = "can't read input";
+constexpr char kNoAudio[] = "no mp3 audio";
+
+// 0.9 s of stereo at 128 kbit/s: 36 frames of 417 or 418 bytes. 36 is no multiple of 8, so
+// cuts at eighths of the file do not all fall between frames.
+const Bytes& Fixture() {
+    static const Bytes mp3 = EncodeMp3({.seconds = 0.9});
+    return mp3;
+}
+
+Bytes Joined(const std::vector<Bytes>& parts) {
+    Bytes joined;
+    for (const Bytes& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+Bytes TextBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+void PutLe32(Bytes& out, std::size_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// MPEG side information is a run of big-endian bit fields.
+class BitReader {
+public:
+    explicit BitReader(const unsigned char* bytes) : m_bytes(bytes) {}
+
+    unsigned Take(int count) {
+        unsigned value = 0;
+        for (; count > 0; --count, ++m_bit)
+            value = value << 1 | ((m_bytes[m_bit / 8] >> (7 - m_bit % 8)) & 1u);
+        return value;
+    }
+    void Skip(std::size_t count) { m_bit += count; }
+
+private:
+    const unsigned char* m_bytes;
+    std::size_t m_bit = 0;
+};
+
+// Where a Layer III frame's side information ends: after the header, the CRC, and 17 or 32
+// bytes in MPEG-1 (9 or 17 in MPEG-2), for one channel or two.
+std::size_t SideInfoEnd(const Bytes& mp3, const Mp3Frame& frame) {
+    const bool hasCrc = (mp3[frame.offset + 1] & 1) == 0;
+    const bool mono = frame.channels == 1;
+    return (hasCrc ? 6 : 4) + (frame.samples == 1152 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+}
+
+// How much of a Layer III frame LAME's decoder must hold before it decodes that frame: the
+// header, the CRC, the side information, and the part of the frame's main data that does not lie
+// in earlier frames. Main data starts main_data_begin bytes back, in the bit reservoir that
+// earlier frames carry, and runs for the granules' part2_3_length bits; the decoder reads only
+// as far as that before it decodes, since the frame's remaining bytes carry the reservoir of
+// frames still to come.
+std::size_t BytesToDecode(const Bytes& mp3, const Mp3Frame& frame) {
+    const bool mpeg1 = frame.samples == 1152;
+    const bool mono = frame.channels == 1;
+    const std::size_t sideInfoEnd = SideInfoEnd(mp3, frame);
+    const std::size_t sideInfoSize = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    BitReader side(mp3.data() + frame.offset + sideInfoEnd - sideInfoSize);
+    const unsigned mainDataBegin = side.Take(mpeg1 ? 9 : 8);
+    side.Skip(mpeg1 ? (mono ? 5 : 3) : (mono ? 1 : 2)); // private bits
+    if (mpeg1)
+        side.Skip(4 * static_cast<std::size_t>(frame.channels)); // scale factor selection
+    std::int64_t bits = 0;
+    for (int granule = 0; granule < (mpeg1 ? 2 : 1); ++granule) {
+        for (int channel = 0; channel < frame.channels; ++channel) {
+            bits += side.Take(12); // part2_3_length
+            // The granule's other fields; MPEG-2 has a longer scale factor field and no preflag.
+            side.Skip(mpeg1 ? 47 : 51);
+        }
+    }
+    const std::int64_t own = std::max<std::int64_t>(0, bits - 8 * std::int64_t{mainDataBegin});
+    // The decoder never reads past the frame for it.
+    return std::min(frame.length, sideInfoEnd + static_cast<std::size_t>((own + 7) / 8));
+}
+
+bool PutMp3(BadInput& input, const std::string& name, const Bytes& bytes) {
+    input.mp3Path = input.dir + "/" + name;
+    return WriteFileBytes(input.mp3Path, bytes);
+}
+
+// bytes hold the fixture's audio, whole, among other things.
+bool HoldsTheAudio(BadInput& input, const Bytes& bytes) {
+    input.audio = Fixture();
+    input.samples = AudioSamples(ScanMp3Frames(Fixture()));
+    input.wavPath = input.dir + "/out.wav";
+    return PutMp3(input, "in.mp3", bytes);
+}
+
+// fed: what the engine hands the decoder of bytes, which is all of them unless a tag is skipped.
+bool HoldsNoAudio(BadInput& input, const Bytes& bytes, const Bytes& fed) {
+    input.audio = fed;
+    input.wavPath = input.dir + "/out.wav";
+    input.cliReason = kNoAudio;
+    return PutMp3(input, "in.mp3", bytes);
+}
+
+// What a cut leaves is every whole frame: one whose bytes, header to last byte, all lie before
+// the cut. A whole frame's main data may begin in earlier frames (the bit reservoir), but a cut
+// takes only later bytes away, so all of it is there. The frame the cut runs through is decoded
+// as well when the cut leaves the bytes BytesToDecode names, since that is all the decoder waits
+// for; with fewer, it yields nothing.
+bool Truncated(BadInput& input, std::size_t cut) {
+    const Bytes& mp3 = Fixture();
+    const Bytes kept(mp3.begin(), mp3.begin() + static_cast<long>(cut));
+    const std::vector<Mp3Frame> whole = ScanMp3Frames(kept);
+    const std::vector<Mp3Frame> all = ScanMp3Frames(mp3);
+    input.samples = AudioSamples(whole);
+    if (whole.size() < all.size()) {
+        const Mp3Frame& cutFrame = all[whole.size()];
+        if (cutFrame.offset + BytesToDecode(mp3, cutFrame) <= cut)
+            input.samples += cutFrame.samples;
+    }
+    input.audio = kept;
+    input.wavPath = input.dir + "/out.wav";
+    return PutMp3(input, "cut.mp3", kept);
+}
+
+// Cuts through the first frame of the stream's second half whose own main data neither is empty
+// (all of it in the reservoir) nor fills the frame: where that data ends, or one byte short.
+bool TruncatedAtAFramesOwnData(BadInput& input, bool oneByteShort) {
+    const Bytes& mp3 = Fixture();
+    const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
+    for (std::size_t i = frames.size() / 2; i < frames.size(); ++i) {
+        const std::size_t needed = BytesToDecode(mp3, frames[i]);
+        if (needed > SideInfoEnd(mp3, frames[i]) && needed < frames[i].length)
+            return Truncated(input, frames[i].offset + needed - (oneByteShort ? 1 : 0));
+    }
+    return false;
+}
+
+Bytes TextContent() {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "Not an MP3 file: a few lines of plain text, as a misnamed file holds.\n";
+    return TextBytes(text);
+}
+
+// Noise over every byte value, frame sync words among them. Random bytes often hold headers the
+// decoder accepts (of Layer I and II as well as III), and then it decodes noise: many seeds give
+// a WAV. This seed's bytes hold sync words but no frame the decoder takes, which the test checks
+// with a decode of its own.
+Bytes RandomContent() {
+    std::mt19937 noise(3);
+    Bytes bytes(4096);
+    for (unsigned char& byte : bytes)
+        byte = static_cast<unsigned char>(noise());
+    return bytes;
+}
+
+// A text frame right behind the header, as a tag that was cut short keeps it.
+Bytes Id3v2ClaimingTooMuch() {
+    const std::string title =
+        std::string("TIT2") + '\0' + '\0' + '\0' + '\x0b' + '\0' + '\0' + '\0' + "Bad length";
+    return Joined({MakeId3v2Header(3, 1 << 20, 0), TextBytes(title)});
+}
+
+// An APEv2 tag with one text item, between its header and its footer.
+Bytes ApeTag() {
+    constexpr std::size_t kHasHeader = 0x80000000;
+    constexpr std::size_t kIsHeader = 0x20000000;
+    constexpr std::size_t kFrameSize = 32;
+    const std::string value = "Bad inputs";
+    Bytes item;
+    PutLe32(item, value.size());
+    PutLe32(item, 0);
+    const Bytes key = {'T', 'i', 't', 'l', 'e', 0};
+    item.insert(item.end(), key.begin(), key.end());
+    item.insert(item.end(), value.begin(), value.end());
+    const auto frame = [&item](std::size_t flags) {
+        Bytes bytes = TextBytes("APETAGEX");
+        PutLe32(bytes, 2000);                     // version
+        PutLe32(bytes, item.size() + kFrameSize); // items and footer
+        PutLe32(bytes, 1);                        // item count
+        PutLe32(bytes, flags);
+        bytes.resize(kFrameSize, 0);
+        return bytes;
+    };
+    return Joined({frame(kHasHeader | kIsHeader), item, frame(kHasHeader)});
+}
+
+// The 128-byte ID3v1 tag: "TAG", title, artist, album, year, comment, genre.
+Bytes Id3v1Tag() {
+    Bytes tag = TextBytes("TAG");
+    const auto field = [&tag](std::string text, std::size_t width) {
+        text.resize(width, '\0');
+        tag.insert(tag.end(), text.begin(), text.end());
+    };
+    field("Bad inputs", 30);
+    field("Velorin", 30);
+    field("Tests", 30);
+    field("2024", 4);
+    field("", 30);
+    tag.push_back(0xFF); // no genre
+    return tag;
+}
+
+bool WavInMissingFolder(BadInput& input, const std::string& wavPath) {
+    input.wavPath = wavPath;
+    input.cliReason = "can't write output " + wavPath + ": " + std::strerror(ENOENT);
+    input.cliRunsEngine = false;
+    return PutMp3(input, "in.mp3", Fixture());
+}
+
+bool WavIsTheMp3(BadInput& input, const std::string& wavPath) {
+    input.wavPath = wavPath;
+    input.cliReason = "the output " + wavPath + " is this input itself";
+    input.cliRunsEngine = false;
+    return true;
+}
+
+bool NamedMp3(BadInput& input, const std::string& stem) {
+    input.audio = Fixture();
+    input.samples = AudioSamples(ScanMp3Frames(Fixture()));
+    input.wavPath = input.dir + "/" + stem + ".wav";
+    return PutMp3(input, stem + ".mp3", Fixture());
+}
+
+// A path of exactly kLongPath bytes below dir that ends in suffix, with folders of
+// kLongComponent bytes, made when make is set.
+std::string LongPath(const std::string& dir, const std::string& suffix, bool make) {
+    std::string path = dir;
+    while (kLongPath - path.size() > kLongComponent + 50) {
+        path += "/" + std::string(kLongComponent, 'd');
+        if (make && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+            return {};
+    }
+    return path + "/" + std::string(kLongPath - path.size() - 1 - suffix.size(), 'n') + suffix;
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::set<std::string> entries;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
+         it.increment(error))
+        entries.insert(it->path().string().substr(dir.size() + 1));
+    return entries;
+}
+
+std::string Describe(const std::set<std::string>& entries) {
+    std::string text = "{";
+    for (const std::string& entry : entries)
+        text += (text.size() > 1 ? ", " : "") + entry;
+    return text + "}";
+}
+
+std::string CheckSamples(const BadInput& input) {
+    WavFile wav;
+    if (!ReadWavFile(input.wavPath, wav))
+        return "the WAV can't be read";
+    const auto samples = static_cast<std::int64_t>(wav.data.size() / (2u * wav.channels));
+    if (samples != input.samples)
+        return "the WAV holds " + std::to_string(samples) + " samples per channel instead of " +
+               std::to_string(input.samples);
+    const ReferencePcm reference = DecodeReference(input.audio);
+    if (wav.channels != reference.channels ||
+        wav.sampleRate != static_cast<std::uint32_t>(reference.sampleRate))
+        return "the WAV's format differs from the audio's";
+    if (wav.data != reference.pcm)
+        return "the WAV's samples differ from a decode of the audio in one go";
+    return {};
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Each field as its length, a colon, then its bytes.
+std::string Pack(const std::vector<std::string>& fields) {
+    std::string packed;
+    for (const std::string& field : fields)
+        packed += std::to_string(field.size()) + ":" + field;
+    return packed;
+}
+
+bool Unpack(const std::string& packed, std::vector<std::string>& fields) {
+    std::size_t at = 0;
+    while (at < packed.size()) {
+        const std::size_t colon = packed.find(':', at);
+        if (colon == std::string::npos)
+            return false;
+        const std::size_t length = std::stoul(packed.substr(at, colon - at));
+        if (packed.size() - colon - 1 < length)
+            return false;
+        fields.push_back(packed.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<BadInputRow> BadInputRows() {
+    using enum BadInputOutcome;
+    return {
+        {"Mp3Missing", InputUnreadable, false,
+         [](BadInput& in) {
+             in.mp3Path = in.dir + "/missing.mp3";
+             in.wavPath = in.dir + "/out.wav";
+             in.cliReason = kCantRead;
+             return true;
+         }},
+        {"Mp3IsADirectory", InputUnreadable, false,
+         [](BadInput& in) {
+             in.mp3Path = in.dir + "/folder.mp3";
+             in.wavPath = in.dir + "/out.wav";
+             in.cliReason = kCantRead;
+             return mkdir(in.mp3Path.c_str(), 0755) == 0;
+         }},
+        {"Mp3Unreadable", InputUnreadable, true,
+         [](BadInput& in) {
+             in.wavPath = in.dir + "/out.wav";
+             in.cliReason = kCantRead;
+             // The user nobody may make the WAV, so that reading the MP3 is all that fails.
+             return PutMp3(in, "locked.mp3", Fixture()) && chmod(in.mp3Path.c_str(), 0) == 0 &&
+                    chmod(in.dir.c_str(), 0777) == 0;
+         }},
+        {"EmptyFile", NoAudio, false, [](BadInput& in) { return HoldsNoAudio(in, {}, {}); }},
+        {"TextFile", NoAudio, false,
+         [](BadInput& in) { return HoldsNoAudio(in, TextContent(), TextContent()); }},
+        {"RandomBytes", NoAudio, false,
+         [](BadInput& in) { return HoldsNoAudio(in, RandomContent(), RandomContent()); }},
+        // The tag's picture is made of false frames, which the decoder would take for audio.
+        {"OnlyAnId3v2Tag", NoAudio, false,
+         [](BadInput& in) { return HoldsNoAudio(in, MakeId3v2Tag(3, 4096, false), {}); }},
+        {"TruncatedToAnEighth", Converts, false,
+         [](BadInput& in) { return Truncated(in, Fixture().size() / 8); }},
+        {"TruncatedToAHalf", Converts, false,
+         [](BadInput& in) { return Truncated(in, Fixture().size() / 2); }},
+        {"TruncatedToSevenEighths", Converts, false,
+         [](BadInput& in) { return Truncated(in, Fixture().size() * 7 / 8); }},
+        {"TruncatedInTheMiddleOfAFrame", Converts, false,
+         [](BadInput& in) {
+             const std::vector<Mp3Frame> frames = ScanMp3Frames(Fixture());
+             const Mp3Frame& frame = frames[frames.size() / 3];
+             return Truncated(in, frame.offset + frame.length / 2);
+         }},
+        {"TruncatedOneByteShortOfAFramesOwnData", Converts, false,
+         [](BadInput& in) { return TruncatedAtAFramesOwnData(in, true); }},
+        {"TruncatedRightAfterAFramesOwnData", Converts, false,
+         [](BadInput& in) { return TruncatedAtAFramesOwnData(in, false); }},
+        // The engine does not skip a tag that claims to run past the end of the file: the
+        // decoder is fed the tag's bytes and finds the frames behind them.
+        {"Id3v2ClaimingMoreThanTheFile", Converts, false,
+         [](BadInput& in) {
+             return HoldsTheAudio(in, Joined({Id3v2ClaimingTooMuch(), Fixture()}));
+         }},
+        {"Id3v2WithFooter", Converts, false,
+         [](BadInput& in) {
+             return HoldsTheAudio(in, Joined({MakeId3v2Tag(4, 4096, true), Fixture()}));
+         }},
+        // The footer comes first: a skip that left it out would stop at the footer and feed the
+        // second tag's false frames to the decoder.
+        {"TwoId3v2TagsInARow", Converts, false,
+         [](BadInput& in) {
+             return HoldsTheAudio(in, Joined({MakeId3v2Tag(4, 2048, true),
+                                              MakeId3v2Tag(3, 2048, false), Fixture()}));
+         }},
+        {"ApeAndId3v1TagsAtTheEnd", Converts, false,
+         [](BadInput& in) {
+             return HoldsTheAudio(in, Joined({Fixture(), ApeTag(), Id3v1Tag()}));
+         }},
+        {"WavInAMissingFolder", OutputUnopenable, false,
+         [](BadInput& in) { return WavInMissingFolder(in, in.dir + "/missing/out.wav"); }},
+        {"WavInAReadOnlyFolder", OutputUnopenable, true,
+         [](BadInput& in) {
+             const std::string folder = in.dir + "/locked";
+             in.wavPath = folder + "/out.wav";
+             in.cliReason = "can't write output " + in.wavPath + ": " + std::strerror(EACCES);
+             in.cliRunsEngine = false;
+             return PutMp3(in, "in.mp3", Fixture()) && mkdir(folder.c_str(), 0) == 0 &&
+                    chmod(folder.c_str(), 0555) == 0 && chmod(in.dir.c_str(), 0755) == 0;
+         }},
+        {"WavIsTheMp3", OutputUnopenable, false,
+         [](BadInput& in) {
+             return PutMp3(in, "in.mp3", Fixture()) && WavIsTheMp3(in, in.mp3Path);
+         }},
+        {"WavIsASymlinkToTheMp3", OutputUnopenable, false,
+         [](BadInput& in) {
+             return PutMp3(in, "in.mp3", Fixture()) && WavIsTheMp3(in, in.dir + "/link.wav") &&
+                    symlink(in.mp3Path.c_str(), in.wavPath.c_str()) == 0;
+         }},
+        {"WavIsAHardLinkToTheMp3", OutputUnopenable, false,
+         [](BadInput& in) {
+             return PutMp3(in, "in.mp3", Fixture()) && WavIsTheMp3(in, in.dir + "/hard.wav") &&
+                    link(in.mp3Path.c_str(), in.wavPath.c_str()) == 0;
+         }},
+        {"WavIsTheMp3ThroughDot", OutputUnopenable, false,
+         [](BadInput& in) {
+             return PutMp3(in, "in.mp3", Fixture()) && WavIsTheMp3(in, in.dir + "/./in.mp3");
+         }},
+        {"WavIsTheMp3ThroughDotDot", OutputUnopenable, false,
+         [](BadInput& in) {
+             return PutMp3(in, "in.mp3", Fixture()) && WavIsTheMp3(in, in.dir + "/sub/../in.mp3") &&
+                    mkdir((in.dir + "/sub").c_str(), 0755) == 0;
+         }},
+        {"WavOnAFullDevice", OutputUnwritable, false,
+         [](BadInput& in) {
+             in.wavPath = "/dev/full";
+             in.cliReason = "write failed on /dev/full";
+             return PutMp3(in, "in.mp3", Fixture());
+         }},
+        {"LongPaths", Converts, false,
+         [](BadInput& in) {
+             in.mp3Path = LongPath(in.dir, ".mp3", true);
+             in.wavPath = LongPath(in.dir, ".wav", true);
+             in.audio = Fixture();
+             in.samples = AudioSamples(ScanMp3Frames(Fixture()));
+             return !in.mp3Path.empty() && !in.wavPath.empty() &&
+                    WriteFileBytes(in.mp3Path, Fixture());
+         }},
+        {"LongMp3PathMissing", InputUnreadable, false,
+         [](BadInput& in) {
+             in.mp3Path = LongPath(in.dir, ".mp3", false);
+             in.wavPath = in.dir + "/out.wav";
+             in.cliReason = kCantRead;
+             return true;
+         }},
+        {"LongWavPathInAMissingFolder", OutputUnopenable, false,
+         [](BadInput& in) { return WavInMissingFolder(in, LongPath(in.dir, ".wav", false)); }},
+        {"NewlineInTheNames", Converts, false,
+         [](BadInput& in) { return NamedMp3(in, "two\nlines"); }},
+        {"NamesThatAreNotUtf8", Converts, false,
+         [](BadInput& in) { return NamedMp3(in, "latin1-\xe9t\xe9-\xff\xfe"); }},
+    };
+}
+
+bool LayOut(const BadInputRow& row, const std::string& dir, BadInput& input) {
+    input = {};
+    input.dir = dir;
+    if (dir.empty() || !row.build(input))
+        return false;
+    struct stat mp3 {};
+    if (stat(input.mp3Path.c_str(), &mp3) == 0 && S_ISREG(mp3.st_mode))
+        input.mp3Before = ReadFileBytes(input.mp3Path);
+    input.wavExisted = lstat(input.wavPath.c_str(), &input.wavBefore) == 0;
+    input.entriesBefore = Entries(dir);
+    return true;
+}
+
+int ExpectedStatus(BadInputOutcome outcome) {
+    switch (outcome) {
+    case BadInputOutcome::Converts:
+        return 0;
+    case BadInputOutcome::InputUnreadable:
+    case BadInputOutcome::OutputUnopenable:
+        return -1;
+    case BadInputOutcome::OutputUnwritable:
+        return -3;
+    case BadInputOutcome::NoAudio:
+        return -4;
+    }
+    return 0;
+}
+
+std::string ExpectedMessage(BadInputOutcome outcome, const BadInput& input) {
+    std::string text;
+    switch (outcome) {
+    case BadInputOutcome::Converts:
+        return {};
+    case BadInputOutcome::InputUnreadable:
+        text = "FATAL ERROR: file '" + input.mp3Path + "' can't be open for read. Aborting!\n";
+        break;
+    case BadInputOutcome::OutputUnopenable:
+        text = "FATAL ERROR: file '" + input.wavPath + "' can't be open for write. Aborting!\n";
+        break;
+    case BadInputOutcome::OutputUnwritable:
+        text = "FATAL ERROR: file '" + input.wavPath + "' can't be written completely. Aborting!\n";
+        break;
+    case BadInputOutcome::NoAudio:
+        text = "FATAL ERROR: file '" + input.mp3Path +
+               "' holds no mp3 audio that can be decoded. Aborting!\n";
+        break;
+    }
+    return text.substr(0, kMessageLimit);
+}
+
+std::string FindDiskViolation(const BadInputRow& row, const BadInput& input) {
+    if (ReadFileBytes(input.mp3Path) != input.mp3Before)
+        return "the MP3 changed";
+    const bool converts = row.outcome == BadInputOutcome::Converts;
+    std::set<std::string> expected = input.entriesBefore;
+    const std::string inside = input.dir + "/";
+    if (converts && input.wavPath.starts_with(inside))
+        expected.insert(input.wavPath.substr(inside.size()));
+    const std::set<std::string> entries = Entries(input.dir);
+    if (entries != expected)
+        return "the directory holds " + Describe(entries) + " instead of " + Describe(expected);
+
+    if (input.wavExisted) {
+        struct stat now {};
+        if (lstat(input.wavPath.c_str(), &now) != 0)
+            return "the output that was there before is gone";
+        const struct stat& before = input.wavBefore;
+        if (now.st_mode != before.st_mode || now.st_dev != before.st_dev ||
+            now.st_ino != before.st_ino || now.st_rdev != before.st_rdev)
+            return "the output that was there before is another file now";
+        return {};
+    }
+    const ConversionResult result{ExpectedStatus(row.outcome), input.mp3Before, input.mp3Path,
+                                  input.wavPath};
+    const std::string violation = FindContractViolation(result);
+    if (!violation.empty() || !converts)
+        return violation;
+    return CheckSamples(input);
+}
+
+NobodyRun RunAsNobody(const std::function<std::vector<std::string>()>& task,
+                      std::vector<std::string>& results) {
+    results.clear();
+    int ends[2]; // read end, write end
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return NobodyRun::Failed;
+    // What stdio holds would otherwise be written twice, once by each process.
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return NobodyRun::Failed;
+    }
+    if (pid == 0) {
+        close(ends[0]);
+        // The groups go first: once the user is nobody, the process may not change them.
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            _exit(kCannotDropExit);
+        _exit(WriteAll(ends[1], Pack(task())) ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string packed;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(ends[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        packed.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(ends[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return NobodyRun::Failed;
+    if (WEXITSTATUS(status) == kCannotDropExit)
+        return NobodyRun::CannotDrop;
+    return WEXITSTATUS(status) == 0 && Unpack(packed, results) ? NobodyRun::Ran : NobodyRun::Failed;
+}
