@@ -3,6 +3,7 @@
 // input left as it was and what is left on disk.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ testing::AssertionResult HasOnlyTheCommandsLine(std::string err, const std::stri
     return testing::AssertionSuccess();
 }
 
+// The user nobody can't reach a build folder that lies inside a private one (a fresh clone
+// under mktemp -d, say), so it runs its own copy of the command from a folder it may enter.
+std::string CopyOfTheCommandForNobody(const TempDir& dir) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(dir.Path()) / kCommand;
+    std::error_code error;
+    fs::permissions(dir.Path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec, error);
+    if (!error)
+        fs::copy_file(VELORIN_CONVERT_PATH, copy, error);
+    return error ? std::string() : copy.string();
+}
+
 class CliBadInput : public testing::TestWithParam<BadInputRow> {};
 
 TEST_P(CliBadInput, FailsCleanlyOrConvertsWhatIsThere) {
@@ -49,10 +63,14 @@ TEST_P(CliBadInput, FailsCleanlyOrConvertsWhatIsThere) {
 
     CliRun run;
     if (row.unprivileged) {
+        const TempDir programDir;
+        const std::string program = CopyOfTheCommandForNobody(programDir);
+        ASSERT_FALSE(program.empty());
         std::vector<std::string> fields;
         const NobodyRun ran = RunAsNobody(
             [&] {
-                const CliRun there = RunCli(dir.Path(), Arguments(input));
+                const CliRun there =
+                    RunCli(dir.Path(), Arguments(input), StderrTo::Pipe, program.c_str());
                 return std::vector<std::string>{std::to_string(there.exitCode), there.out,
                                                 there.err};
             },

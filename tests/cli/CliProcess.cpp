@@ -1,6 +1,7 @@
 #include "tests/cli/CliProcess.h"
 
 #include <cerrno>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -47,7 +48,8 @@ void Drain(Stream out, Stream err) {
 
 } // namespace
 
-CliRun RunCli(const std::string& dir, const std::vector<std::string>& args, StderrTo stderrTo) {
+CliRun RunCli(const std::string& dir, const std::vector<std::string>& args, StderrTo stderrTo,
+              const char* program) {
     CliRun run;
     int outPipe[2];
     int errEnds[2]; // read end, write end
@@ -67,7 +69,7 @@ CliRun RunCli(const std::string& dir, const std::vector<std::string>& args, Stde
         return run;
     }
 
-    std::vector<char*> argv{const_cast<char*>(VELORIN_CONVERT_PATH)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -12,8 +12,8 @@ struct CliRun {
 
 enum class StderrTo { Pipe, Terminal };
 
-// Runs the built velorin-convert with args inside dir, standard input from /dev/null, and waits
-// for it. Standard error goes to a pipe, or to a pseudo-terminal so that the command sees a
-// terminal there.
+// Runs the built velorin-convert (or the program given) with args inside dir, standard input
+// from /dev/null, and waits for it. Standard error goes to a pipe, or to a pseudo-terminal so
+// that the command sees a terminal there.
 CliRun RunCli(const std::string& dir, const std::vector<std::string>& args,
-              StderrTo stderrTo = StderrTo::Pipe);
+              StderrTo stderrTo = StderrTo::Pipe, const char* program = VELORIN_CONVERT_PATH);
