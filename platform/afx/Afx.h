@@ -1,0 +1,28 @@
+#pragma once
+
+// Everything an application written against the framework includes.
+
+#include "platform/afx/AfxDefs.h"
+#include "platform/afx/CCmdTarget.h"
+#include "platform/afx/CDataExchange.h"
+#include "platform/afx/CDialog.h"
+#include "platform/afx/CDialogEx.h"
+#include "platform/afx/CFileDialog.h"
+#include "platform/afx/CMFCVisualManager.h"
+#include "platform/afx/CMenu.h"
+#include "platform/afx/CObject.h"
+#include "platform/afx/CPaintDC.h"
+#include "platform/afx/CRect.h"
+#include "platform/afx/CShellManager.h"
+#include "platform/afx/CString.h"
+#include "platform/afx/CWinApp.h"
+#include "platform/afx/CWnd.h"
+#include "platform/afx/CommCtrl.h"
+#include "platform/afx/ControlContainer.h"
+#include "platform/afx/DispatchArguments.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/MessageMap.h"
+#include "platform/afx/UxTheme.h"
+#include "platform/afx/WinUser.h"
+#include "platform/res/afxres.h"
+#include "platform/win32/Module.h"

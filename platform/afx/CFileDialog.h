@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/afx/AfxDefs.h"
+#include "platform/afx/CString.h"
+#include "platform/afx/WindowSystem.h"
+
+class CWnd;
+
+// The Open and Save As dialogs. Of the flags, OFN_OVERWRITEPROMPT asks before a Save dialog
+// accepts an existing file; OFN_HIDEREADONLY needs nothing, as the dialog has no read-only
+// box. The structure size and the Vista style choose nothing here.
+class CFileDialog {
+public:
+    explicit CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt = nullptr,
+                         LPCSTR lpszFileName = nullptr,
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         LPCSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr, DWORD dwSize = 0,
+                         BOOL bVistaStyle = TRUE);
+    virtual ~CFileDialog() = default;
+
+    // IDOK with the path chosen, or IDCANCEL.
+    virtual INT_PTR DoModal();
+    // The full path of the file chosen.
+    CString GetPathName() const { return m_pathName; }
+
+private:
+    FileDialogRequest m_request;
+    CWnd* m_pParentWnd;
+    CString m_pathName;
+};

@@ -1,0 +1,162 @@
+#include "platform/afx/DialogBuilder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/afx/ControlContainer.h"
+#include "platform/afx/WindowSystem.h"
+#include "platform/afx/WindowTable.h"
+#include "platform/win32/DialogInitData.h"
+#include "platform/win32/Resources.h"
+
+namespace {
+
+// The init data message that carries an ActiveX control's persisted stream.
+constexpr WORD kLoadFromStream = 0x0376;
+constexpr DWORD kButtonTypeMask = 0x0000000F;
+constexpr DWORD kStaticTypeMask = 0x0000001F;
+
+bool SameText(const std::string& a, const char* b) {
+    const std::string other{b};
+    return std::equal(a.begin(), a.end(), other.begin(), other.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool IsClass(const ResourceId& windowClass, DialogClassAtom atom, const char* name) {
+    if (windowClass.isOrdinal)
+        return windowClass.ordinal == static_cast<WORD>(atom);
+    return SameText(windowClass.text, name);
+}
+
+bool IsAbsent(const ResourceId& field) {
+    return !field.isOrdinal && field.text.empty();
+}
+
+// Positions and sizes convert separately, as Windows converts them.
+RECT ItemRect(const DialogItemTemplate& item, DialogBaseUnits base) {
+    const LONG left = DialogUnitsToPixelsX(item.x, base);
+    const LONG top = DialogUnitsToPixelsY(item.y, base);
+    return {left, top, left + DialogUnitsToPixelsX(item.cx, base),
+            top + DialogUnitsToPixelsY(item.cy, base)};
+}
+
+const std::vector<BYTE>* PersistedState(const std::vector<DialogInitEntry>& init, int id) {
+    for (const DialogInitEntry& entry : init) {
+        if (entry.message == kLoadFromStream && entry.controlId == static_cast<WORD>(id))
+            return &entry.data;
+    }
+    return nullptr;
+}
+
+// The kind of window a predefined class and style make, or nothing for those this layer
+// does not offer.
+std::optional<std::pair<WindowKind, ControlKind>> KindOf(const DialogItemTemplate& item) {
+    if (IsClass(item.windowClass, DialogClassAtom::Button, "button")) {
+        const DWORD type = item.style & kButtonTypeMask;
+        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
+            return std::pair{WindowKind::PushButton, ControlKind::PushButton};
+        return std::nullopt;
+    }
+    if (IsClass(item.windowClass, DialogClassAtom::Edit, "edit"))
+        return std::pair{WindowKind::Edit, ControlKind::Edit};
+    if (IsClass(item.windowClass, DialogClassAtom::Static, "static")) {
+        const DWORD type = item.style & kStaticTypeMask;
+        if (type == SS_LEFT)
+            return std::pair{WindowKind::Static, ControlKind::StaticText};
+        if (type == SS_ICON)
+            return std::pair{WindowKind::Static, ControlKind::StaticIcon};
+    }
+    return std::nullopt;
+}
+
+HWND CreatePredefinedControl(HWND dialog, const DialogItemTemplate& item, DialogBaseUnits base) {
+    const auto kind = KindOf(item);
+    if (!kind)
+        return nullptr;
+    WindowSystem& system = AfxGetWindowSystem();
+    ControlSpec spec;
+    spec.kind = kind->second;
+    spec.style = item.style;
+    spec.rect = ItemRect(item, base);
+    spec.isDefault = kind->second == ControlKind::PushButton &&
+                     (item.style & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+    if (spec.kind == ControlKind::StaticIcon) {
+        // An icon static takes the icon's size, not the template's.
+        spec.icon = item.title.isOrdinal ? system.LoadIcon(MAKEINTRESOURCE(item.title.ordinal))
+                                         : system.LoadIcon(item.title.text.c_str());
+        spec.rect.right = spec.rect.left + system.GetSystemMetrics(SM_CXICON);
+        spec.rect.bottom = spec.rect.top + system.GetSystemMetrics(SM_CYICON);
+    } else {
+        spec.text = item.title.text;
+    }
+    const HWND hwnd =
+        WindowTable::Allocate(kind->first, dialog, static_cast<int>(item.id), item.style);
+    std::unique_ptr<WindowPeer> peer =
+        system.CreateControlWindow(hwnd, *WindowTable::Find(dialog)->peer, spec);
+    if (!peer) {
+        WindowTable::Remove(hwnd);
+        return nullptr;
+    }
+    WindowTable::Find(hwnd)->peer = std::move(peer);
+    return hwnd;
+}
+
+HWND CreateItem(HWND dialog, const DialogItemTemplate& item, DialogBaseUnits base,
+                const std::vector<DialogInitEntry>& init) {
+    const int id = static_cast<int>(item.id);
+    if (!item.windowClass.isOrdinal && item.windowClass.text.starts_with('{'))
+        return AfxCreateHostedControl(dialog, id, item.style, item.windowClass.text,
+                                      ItemRect(item, base), PersistedState(init, id));
+    return CreatePredefinedControl(dialog, item, base);
+}
+
+} // namespace
+
+BOOL BuildDialogWindow(CDialog& dialog, UINT nIDTemplate, HWND owner) {
+    const auto bytes = FindResourceData(nullptr, RT_DIALOG, MAKEINTRESOURCE(nIDTemplate));
+    if (!bytes)
+        return FALSE;
+    const std::optional<DialogTemplate> dialogTemplate = ParseDialogTemplate(*bytes);
+    if (!dialogTemplate || !IsAbsent(dialogTemplate->menu) ||
+        !IsAbsent(dialogTemplate->windowClass))
+        return FALSE;
+    std::vector<DialogInitEntry> init;
+    if (const auto initBytes =
+            FindResourceData(nullptr, RT_DLGINIT, MAKEINTRESOURCE(nIDTemplate))) {
+        auto parsed = ParseDialogInitData(*initBytes);
+        if (!parsed)
+            return FALSE;
+        init = std::move(*parsed);
+    }
+
+    WindowSystem& system = AfxGetWindowSystem();
+    const DialogBaseUnits base = system.MeasureDialogFont(dialogTemplate->font);
+    DialogWindowSpec spec;
+    spec.caption = dialogTemplate->title;
+    spec.style = dialogTemplate->style;
+    spec.exStyle = dialogTemplate->exStyle;
+    spec.clientWidth = DialogUnitsToPixelsX(dialogTemplate->cx, base);
+    spec.clientHeight = DialogUnitsToPixelsY(dialogTemplate->cy, base);
+    spec.font = dialogTemplate->font;
+    spec.owner = owner;
+    const HWND hwnd = WindowTable::Allocate(WindowKind::Dialog, nullptr, 0, dialogTemplate->style);
+    std::unique_ptr<DialogPeer> peer = system.CreateDialogWindow(hwnd, spec);
+    if (!peer) {
+        WindowTable::Remove(hwnd);
+        return FALSE;
+    }
+    WindowTable::Find(hwnd)->peer = std::move(peer);
+    dialog.Attach(hwnd);
+    for (const DialogItemTemplate& item : dialogTemplate->items) {
+        if (CreateItem(hwnd, item, base, init) == nullptr) {
+            dialog.DestroyWindow();
+            return FALSE;
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/afx/CDialog.h"
+
+// What the platform's windows report to the framework; each becomes the message Windows
+// would send.
+
+// A push button was clicked: its parent gets WM_COMMAND with BN_CLICKED.
+void AfxOnButtonClicked(HWND button);
+// A key the dialog manager handles reached a dialog.
+void AfxOnDialogKey(HWND dialog, DialogKey key);
+// A right click on the window's background, at a point on the screen: its system menu.
+void AfxOnBackgroundContextClick(HWND window, POINT at);
+// The window paints its client area: WM_PAINT.
+void AfxOnPaint(HWND window);
+// The caption's close box: WM_SYSCOMMAND with SC_CLOSE.
+void AfxOnCloseBox(HWND window);

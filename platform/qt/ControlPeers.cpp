@@ -1,0 +1,151 @@
+#include "platform/qt/ControlPeers.h"
+
+#include <QValidator>
+
+#include "platform/afx/WindowEvents.h"
+#include "platform/comctl/ControlRegistry.h"
+#include "platform/qt/IconTable.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+// What EM_LIMITTEXT asks: the user may type no more than a number of bytes of the narrow
+// text. Text the program sets is not checked, as Windows does not cut it either.
+class ByteLimitValidator : public QValidator {
+public:
+    ByteLimitValidator(int bytes, QObject* parent) : QValidator{parent}, m_bytes{bytes} {}
+
+    State validate(QString& input, int&) const override {
+        return input.toUtf8().size() <= m_bytes ? Acceptable : Invalid;
+    }
+
+private:
+    int m_bytes;
+};
+
+QWidget* Placed(QWidget* widget, const ControlSpec& spec) {
+    widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.right - spec.rect.left,
+                        spec.rect.bottom - spec.rect.top);
+    widget->setFocusPolicy((spec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (spec.style & WS_DISABLED)
+        widget->setEnabled(false);
+    // A child made after its dialog is shown needs showing; one made before shows with it.
+    widget->setVisible((spec.style & WS_VISIBLE) != 0);
+    return widget;
+}
+
+// A static's text as shown: "&x" marks x as the mnemonic and shows as x, "&&" shows as "&".
+QString StripMnemonicPrefix(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+} // namespace
+
+ButtonPeer::ButtonPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec)
+    : QtWidgetPeer{hwnd, Placed(new QPushButton{ToQString(spec.text), parent}, spec)} {
+    // Qt moves the default frame to the focused push button and back, as Windows does. Enter
+    // itself is the dialog manager's: DialogWindow takes it before the button sees it.
+    Button()->setAutoDefault(true);
+    Button()->setDefault(spec.isDefault);
+    QObject::connect(Button(), &QPushButton::clicked, Button(),
+                     [hwnd] { AfxOnButtonClicked(hwnd); });
+}
+
+std::string ButtonPeer::GetText() const {
+    return Button() ? ToUtf8(Button()->text()) : std::string{};
+}
+
+void ButtonPeer::SetText(const std::string& text) {
+    if (Button())
+        Button()->setText(ToQString(text));
+}
+
+StaticPeer::StaticPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec)
+    : QtWidgetPeer{hwnd, Placed(new QLabel{parent}, spec)}, m_prefix{(spec.style & SS_NOPREFIX) ==
+                                                                     0} {
+    Label()->setFocusPolicy(Qt::NoFocus);
+    Label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (spec.kind == ControlKind::StaticIcon) {
+        const int size = spec.rect.right - spec.rect.left;
+        Label()->setPixmap(IconTable::Get(spec.icon).pixmap(size, size));
+        return;
+    }
+    Label()->setTextFormat(Qt::PlainText);
+    Label()->setWordWrap(true);
+    SetText(spec.text);
+}
+
+void StaticPeer::SetText(const std::string& text) {
+    m_text = text;
+    if (Label())
+        Label()->setText(m_prefix ? StripMnemonicPrefix(ToQString(text)) : ToQString(text));
+}
+
+QtEditPeer::QtEditPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec)
+    : QtWidgetPeer{hwnd, Placed(new QLineEdit{parent}, spec)} {
+    Edit()->setReadOnly((spec.style & ES_READONLY) != 0);
+    Edit()->setFrame((spec.style & WS_BORDER) != 0);
+    Edit()->setText(ToQString(spec.text));
+}
+
+std::string QtEditPeer::GetText() const {
+    return Edit() ? ToUtf8(Edit()->text()) : std::string{};
+}
+
+void QtEditPeer::SetText(const std::string& text) {
+    if (Edit())
+        Edit()->setText(ToQString(text));
+}
+
+void QtEditPeer::SetTextLimit(int bytes) {
+    if (!Edit())
+        return;
+    delete Edit()->validator();
+    Edit()->setValidator(bytes > 0 ? new ByteLimitValidator{bytes, Edit()} : nullptr);
+}
+
+void QtEditPeer::SelectAll() {
+    if (Edit())
+        Edit()->selectAll();
+}
+
+std::unique_ptr<HostedPeer> HostedPeer::Create(HWND hwnd, QWidget* parent,
+                                               const HostedControlSpec& spec) {
+    std::unique_ptr<IHostedControl> control = CreateControl(spec.clsid.c_str());
+    if (!control)
+        return nullptr;
+    if (spec.state && !control->Load(spec.state->data(), spec.state->size()))
+        return nullptr;
+    QWidget* widget = control->CreateWidget(parent);
+    if (widget == nullptr)
+        return nullptr;
+    control->SetWindowHandle(hwnd);
+    widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.right - spec.rect.left,
+                        spec.rect.bottom - spec.rect.top);
+    widget->setFocusPolicy((spec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+    widget->setVisible((spec.style & WS_VISIBLE) != 0);
+    return std::make_unique<HostedPeer>(hwnd, std::move(control), widget);
+}
+
+HostedPeer::HostedPeer(HWND hwnd, std::unique_ptr<IHostedControl> control, QWidget* widget)
+    : QtWidgetPeer{hwnd, widget}, m_control{std::move(control)} {}
+
+HostedPeer::~HostedPeer() {
+    // The control deletes its widget itself; the base finds it gone.
+    m_control.reset();
+}
+
+HRESULT HostedPeer::Invoke(DISPID dispid, WORD flags, const VARIANT* args, int argCount,
+                           VARIANT* result) {
+    return m_control->Invoke(dispid, flags, args, argCount, result);
+}
+
+bool HostedPeer::SetClassicLook() {
+    return m_control->SetClassicLook();
+}

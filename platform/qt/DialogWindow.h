@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+#include "platform/afx/WindowSystem.h"
+
+// A dialog's window: a fixed-size QDialog from a template's frame, which hands the keys the
+// dialog manager handles, the close box, right clicks on its background and painting to the
+// framework. Keys reach it before the focused control: Enter must never click a button behind
+// the dialog manager's back, nor Alt+Space press one.
+class DialogWindow : public QDialog {
+public:
+    DialogWindow(HWND hwnd, const DialogWindowSpec& spec, QWidget* owner);
+
+    bool IsPainting() const { return m_painting; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool HandleDialogKey(const QKeyEvent& key);
+
+    HWND m_hwnd;
+    bool m_painting{false};
+};

@@ -1,0 +1,99 @@
+#include "platform/qt/FileDialogRunner.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "platform/qt/MessageBoxRunner.h"
+#include "platform/qt/ModalScript.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtWidgetPeer.h"
+
+namespace {
+
+FileDialogRecord RecordOf(const QFileDialog& dialog, HWND owner) {
+    FileDialogRecord record{owner,
+                            dialog.acceptMode() == QFileDialog::AcceptOpen,
+                            ToUtf8(dialog.windowTitle()),
+                            {},
+                            ToUtf8(dialog.defaultSuffix())};
+    for (const QString& filter : dialog.nameFilters())
+        record.nameFilters.push_back(ToUtf8(filter));
+    return record;
+}
+
+// Types the path and presses OK, as the user would. An Open dialog accepts only a file that
+// exists; Qt would answer anything else with a message box of its own, which no step could
+// answer, so a script that names one fails instead.
+void RunScriptStep(QFileDialog& dialog, HWND owner) {
+    ModalScript* script = ModalScript::Armed();
+    if (script == nullptr)
+        return;
+    const FileDialogRecord record = RecordOf(dialog, owner);
+    const std::optional<ModalScript::FileDialogStep> step =
+        script->TakeFileDialogStep("\"" + record.title + "\"");
+    const FileDialogAnswer answer = step ? (*step)(record) : FileDialogAnswer::Cancel();
+    if (!answer.path) {
+        dialog.reject();
+        return;
+    }
+    const QString path = ToQString(*answer.path);
+    if (record.open && !QFileInfo{path}.isFile()) {
+        script->Fail("no file to open at " + *answer.path);
+        dialog.reject();
+        return;
+    }
+    dialog.selectFile(path);
+    // The dialog's own accept, with its checks, through QDialog's public face.
+    static_cast<QDialog&>(dialog).accept();
+    if (dialog.isVisible()) {
+        script->Fail("file dialog did not accept " + *answer.path);
+        dialog.reject();
+    }
+}
+
+bool HasWildcard(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+bool ConfirmOverwrite(const QString& path, HWND owner) {
+    const std::string text =
+        ToUtf8(QFileInfo{path}.fileName()) + " already exists.\nDo you want to replace it?";
+    return RunMessageBox(owner, text, "Confirm Save As", MessageBoxIcon::Warning,
+                         {BoxButton::Yes, BoxButton::No}) == BoxButton::Yes;
+}
+
+} // namespace
+
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
+    std::string fileName = request.fileName;
+    for (;;) {
+        QFileDialog dialog{AfxWidgetOf(request.owner), request.open ? "Open" : "Save As"};
+        dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        // The filters keep the descriptions as the program wrote them; the overwrite prompt is
+        // the layer's own, so that it is a message box like any other.
+        dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontConfirmOverwrite);
+        QStringList filters;
+        for (const std::string& filter : request.nameFilters)
+            filters << ToQString(filter);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+        // A name with wildcards is a pattern for the list, which the filter already applies.
+        if (!fileName.empty() && !HasWildcard(fileName))
+            dialog.selectFile(ToQString(fileName));
+        if (ModalScript::Armed() != nullptr)
+            QTimer::singleShot(0, &dialog,
+                               [&dialog, owner = request.owner] { RunScriptStep(dialog, owner); });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString path = dialog.selectedFiles().constFirst();
+        if (request.overwritePrompt && QFileInfo::exists(path) &&
+            !ConfirmOverwrite(path, request.owner)) {
+            fileName = ToUtf8(path);
+            continue;
+        }
+        return ToUtf8(path);
+    }
+}

@@ -1,0 +1,136 @@
+#include "platform/qt/QtWindowSystem.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStyle>
+#include <QUrl>
+
+#include "platform/comctl/CommonControls.h"
+#include "platform/qt/ControlPeers.h"
+#include "platform/qt/DialogFont.h"
+#include "platform/qt/FileDialogRunner.h"
+#include "platform/qt/IconTable.h"
+#include "platform/qt/MessageBoxRunner.h"
+#include "platform/qt/PaintContexts.h"
+#include "platform/qt/QtDialogPeer.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+QWidget* ParentWidget(WindowPeer& parent) {
+    auto* holder = dynamic_cast<QtWidgetHolder*>(&parent);
+    return holder ? holder->Widget() : nullptr;
+}
+
+RECT ToRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+} // namespace
+
+QtWindowSystem::QtWindowSystem() {
+    // The controls are there for every program, as registered ActiveX controls are.
+    RegisterCommonControls();
+    // The session manager starts a program again only when it registered for it.
+    m_sessionSaving = QObject::connect(
+        qApp, &QGuiApplication::saveStateRequest, qApp, [this](QSessionManager& manager) {
+            manager.setRestartHint(m_restart ? QSessionManager::RestartIfRunning
+                                             : QSessionManager::RestartNever);
+        });
+}
+
+QtWindowSystem::~QtWindowSystem() {
+    QObject::disconnect(m_sessionSaving);
+}
+
+DialogBaseUnits QtWindowSystem::MeasureDialogFont(const std::optional<DialogFont>& font) {
+    return MeasureDialogBaseUnits(QtDialogFont(font));
+}
+
+std::unique_ptr<DialogPeer> QtWindowSystem::CreateDialogWindow(HWND hwnd,
+                                                               const DialogWindowSpec& spec) {
+    return std::make_unique<QtDialogPeer>(hwnd, spec, AfxWidgetOf(spec.owner));
+}
+
+std::unique_ptr<WindowPeer> QtWindowSystem::CreateControlWindow(HWND hwnd, WindowPeer& parent,
+                                                                const ControlSpec& spec) {
+    QWidget* parentWidget = ParentWidget(parent);
+    if (parentWidget == nullptr)
+        return nullptr;
+    switch (spec.kind) {
+    case ControlKind::PushButton:
+        return std::make_unique<ButtonPeer>(hwnd, parentWidget, spec);
+    case ControlKind::Edit:
+        return std::make_unique<QtEditPeer>(hwnd, parentWidget, spec);
+    case ControlKind::StaticText:
+    case ControlKind::StaticIcon:
+        return std::make_unique<StaticPeer>(hwnd, parentWidget, spec);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<HostedControlPeer>
+QtWindowSystem::CreateHostedControl(HWND hwnd, WindowPeer& parent, const HostedControlSpec& spec) {
+    QWidget* parentWidget = ParentWidget(parent);
+    if (parentWidget == nullptr)
+        return nullptr;
+    return HostedPeer::Create(hwnd, parentWidget, spec);
+}
+
+HWND QtWindowSystem::GetFocus() const {
+    // Without a window manager a dialog may never be activated; its focus control is still the
+    // one Enter works on.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            focus = modal->focusWidget();
+    }
+    return AfxHandleOf(focus);
+}
+
+RECT QtWindowSystem::GetWorkArea(HWND hwnd) const {
+    const QWidget* widget = AfxWidgetOf(hwnd);
+    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? ToRect(screen->availableGeometry()) : RECT{0, 0, 0, 0};
+}
+
+int QtWindowSystem::GetSystemMetrics(int nIndex) const {
+    if (nIndex == SM_CXICON || nIndex == SM_CYICON)
+        return QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+    return 0;
+}
+
+HICON QtWindowSystem::LoadIcon(LPCSTR name) {
+    return IconTable::Load(name);
+}
+
+void QtWindowSystem::DrawIcon(HDC hdc, int x, int y, HICON icon) {
+    QPainter* painter = PaintContexts::Find(hdc);
+    if (painter == nullptr)
+        return;
+    const int size = GetSystemMetrics(SM_CXICON);
+    painter->drawPixmap(x, y, IconTable::Get(icon).pixmap(size, size));
+}
+
+void QtWindowSystem::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                    MessageBoxIcon icon) {
+    RunMessageBox(owner, text, caption, icon, {BoxButton::Ok});
+}
+
+std::optional<std::string> QtWindowSystem::RunFileDialog(const FileDialogRequest& request) {
+    return ::RunFileDialog(request);
+}
+
+bool QtWindowSystem::OpenDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
+}
+
+void QtWindowSystem::SetRestartOnSessionRestore(bool restart) {
+    m_restart = restart;
+}
+
+void QtWindowSystem::SetSettingsOrganization(const std::string& name) {
+    QCoreApplication::setOrganizationName(ToQString(name));
+}

@@ -1,0 +1,29 @@
+#include "platform/qt/WinMain.h"
+
+#include <QApplication>
+
+#include "platform/afx/CWinApp.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtWindowSystem.h"
+
+AfxQtSession::AfxQtSession(const char* argv0) : m_system{std::make_unique<QtWindowSystem>()} {
+    AfxSetWindowSystem(m_system.get());
+    if (CWinApp* app = AfxGetApp()) {
+        app->InitNames(argv0, ToUtf8(QCoreApplication::applicationFilePath()).c_str());
+        QCoreApplication::setApplicationName(QString::fromUtf8(app->m_pszAppName));
+    }
+}
+
+AfxQtSession::~AfxQtSession() {
+    AfxSetWindowSystem(nullptr);
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 1;
+    QApplication application{argc, argv};
+    const AfxQtSession session{argc > 0 ? argv[0] : ""};
+    app->InitInstance();
+    return app->ExitInstance();
+}

@@ -1,0 +1,62 @@
+#include <QDir>
+#include <QProcess>
+#include <filesystem>
+#include <ostream>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/converter/RowName.h"
+
+namespace {
+
+struct EntryCase {
+    // Test names and failure messages show the row by its name.
+    friend void PrintTo(const EntryCase& row, std::ostream* os) { *os << row.name; }
+
+    const char* name;
+    const char* fileName;
+    const char* appName;
+    const char* helpName;
+};
+
+class AppEntryTest : public testing::TestWithParam<EntryCase> {};
+
+// Runs the entry test program under another file name, with a settings folder of its own.
+TEST_P(AppEntryTest, StartUpNamesTheApplicationAfterTheExecutable) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("qt-entry-" + std::to_string(::getpid()) + "-" + GetParam().name);
+    std::filesystem::create_directories(dir / "config");
+    const std::filesystem::path program = dir / GetParam().fileName;
+    std::filesystem::copy_file(VELORIN_ENTRY_TEST_APP, program);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((dir / "config").string()));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program.string()), {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 7);
+    const QString expected =
+        QString{"init\nname=%1\nhelp=%2\norganization=Local AppWizard-Generated Applications\n"
+                "qtname=%1\nrestart=1\nmodal=-1\nexit\n"}
+            .arg(GetParam().appName, QString::fromStdString((dir / GetParam().helpName).string()));
+    EXPECT_EQ(output, expected);
+    // Nothing was written under the settings key.
+    EXPECT_TRUE(QDir{QString::fromStdString((dir / "config").string())}.isEmpty());
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AppEntryTest,
+                         testing::Values(EntryCase{"ExeExtension", "x.exe", "x", "x.HLP"},
+                                         EntryCase{"VersionInTheName", "Velorin-1.00",
+                                                   "Velorin-1.00", "Velorin-1.00.HLP"}),
+                         RowName{});
+
+} // namespace

@@ -1,0 +1,39 @@
+// A program on the framework's entry function, for the entry tests: it reports what start-up
+// gave it and ends with an exit code of its own.
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "QtTestResource.h"
+#include "platform/afx/Afx.h"
+#include "platform/qt/QtWindowSystem.h"
+
+namespace {
+
+class EntryApp : public CWinApp {
+public:
+    EntryApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
+
+    BOOL InitInstance() override {
+        std::printf("init\n");
+        CWinApp::InitInstance();
+        SetRegistryKey("Local AppWizard-Generated Applications");
+        CDialog missing{IDD_MISSING};
+        const INT_PTR modal = missing.DoModal();
+        const auto& system = dynamic_cast<const QtWindowSystem&>(AfxGetWindowSystem());
+        std::printf("name=%s\nhelp=%s\norganization=%s\nqtname=%s\nrestart=%d\nmodal=%d\n",
+                    m_pszAppName, m_pszHelpFilePath,
+                    QCoreApplication::organizationName().toUtf8().constData(),
+                    QCoreApplication::applicationName().toUtf8().constData(),
+                    system.RestartOnSessionRestore() ? 1 : 0, static_cast<int>(modal));
+        return FALSE;
+    }
+
+    int ExitInstance() override {
+        std::printf("exit\n");
+        return 7;
+    }
+};
+
+EntryApp theApp;
+
+} // namespace
