@@ -5,11 +5,15 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/common.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" xvfb xauth
 
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_BUILD_TESTS=ON
 say "running the tests"
 ctest --test-dir "$ROOT/build" -LE bench --output-on-failure -j "$(nproc)"
+
+say "running the window layer's tests under a real X server"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+    "$ROOT/build/tests/platform/qt/qt_gui_tests" --gtest_brief=1
 
 configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_TESTS=ON
 say "running the unit tests under ASan and UBSan"
