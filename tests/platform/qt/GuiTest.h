@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@
 #include "platform/afx/Afx.h"
 #include "platform/qt/ModalScript.h"
 #include "platform/qt/QtWidgetPeer.h"
+
+// The widget with the focus. Under a real X server a window has the focus only once the server
+// has activated it, some time after it is shown; offscreen it has it at once.
+inline QWidget* FocusWidget() {
+    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
+    return QApplication::focusWidget();
+}
 
 // Each test scripts the modals it opens; a script that was not played out, or that met a
 // modal it did not expect, fails the test.

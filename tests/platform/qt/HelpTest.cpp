@@ -33,7 +33,7 @@ protected:
         ConverterDialog dialog;
         std::optional<MessageBoxRecord> shown;
         script.OnDialog([](CDialog& d) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QTest::keyClick(FocusWidget(), Qt::Key_F1);
             d.EndDialog(IDOK);
         });
         if (expectBox) {

@@ -15,6 +15,7 @@ using ModalDialogTest = GuiTest;
 
 // The id of the control that has the focus, or 0.
 int FocusedId() {
+    FocusWidget();
     CWnd* focus = CWnd::GetFocus();
     return focus ? focus->GetDlgCtrlID() : 0;
 }
@@ -92,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModalDialogTest, MnemonicPressesItsButton) {
     ConverterDialog dialog;
     script.OnDialog([&](CDialog& d) {
+        // Shortcuts reach only the active window, which under X is a moment after it is shown.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf<QDialog>(&d)));
         QTest::keyClick(WidgetOf<QDialog>(&d), Qt::Key_C, Qt::AltModifier);
         // Qt animates a mnemonic's click before it reports it.
         QTRY_COMPARE(dialog.events, std::vector<std::string>{"convert"});
@@ -114,7 +117,7 @@ TEST_F(ModalDialogTest, TabOrderIsTheItemOrder) {
     script.OnDialog([&](CDialog& d) {
         for (int i = 0; i < 6; ++i) {
             order.push_back(FocusedId());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(FocusWidget(), Qt::Key_Tab);
         }
         d.EndDialog(IDOK);
     });
@@ -131,7 +134,7 @@ TEST_F(ModalDialogTest, AltSpaceShowsTheSystemMenuWhoseItemsAreSystemCommands) {
     script
         .OnDialog([&](CDialog& d) {
             dialogHwnd = d.m_hWnd;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::AltModifier);
+            QTest::keyClick(FocusWidget(), Qt::Key_Space, Qt::AltModifier);
             d.EndDialog(IDOK);
         })
         .OnMenu([&](const MenuRecord& menu) {
@@ -221,8 +224,8 @@ TEST_F(ModalDialogTest, NestedBoxIsOwnedByTheMainWindowCentredOverItAndBlocksIt)
                         1);
             EXPECT_NEAR(window->frameGeometry().center().y(), owner->frameGeometry().center().y(),
                         1);
-            // OK is the box's only tab stop and its default button: Enter ends it.
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // OK is the box's default button: Enter ends it.
+            QTest::keyClick(window, Qt::Key_Return);
         });
     EXPECT_EQ(main.DoModal(), IDCANCEL);
     EXPECT_EQ(AfxGetApp()->m_pMainWnd, nullptr);
