@@ -3,7 +3,7 @@
 #include "platform/afx/AfxDefs.h"
 #include "platform/afx/CCmdTarget.h"
 #include "platform/afx/CString.h"
-#include "platform/comctl/Automation.h"
+#include "platform/win32/Automation.h"
 
 class CDataExchange;
 class CMenu;

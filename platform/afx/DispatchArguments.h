@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <vector>
 
-#include "platform/comctl/Automation.h"
+#include "platform/win32/Automation.h"
 
 // Argument type strings for CWnd::InvokeHelper: one VTS_ code per argument, concatenated, as in
 // `static const BYTE parms[] = VTS_I4 VTS_R4;`.

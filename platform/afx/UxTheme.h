@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/comctl/Automation.h"
+#include "platform/win32/Automation.h"
 
 // With two empty strings, draws the window without visual styles: Qt's classic "Windows"
 // style. Only hosted ActiveX controls take it here; any other window or theme name gives

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/comctl/Automation.h"
+#include "platform/win32/Automation.h"
 #include "platform/win32/WinTypes.h"
 
 class CMenu;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/comctl/Automation.h"
+#include "platform/win32/Automation.h"
 
 class QWidget;
 

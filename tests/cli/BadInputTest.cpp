@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliProcess.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/support/BadInputs.h"
 #include "tests/support/TempDir.h"
 

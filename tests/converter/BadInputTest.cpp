@@ -13,7 +13,7 @@
 #include "converter/AudioConverter.h"
 #include "tests/converter/ConversionRun.h"
 #include "tests/converter/NotifyLog.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/support/BadInputs.h"
 #include "tests/support/Mp3Reference.h"
 #include "tests/support/TempDir.h"

@@ -7,7 +7,7 @@
 #include "converter/AudioConverter.h"
 #include "tests/converter/ConversionRun.h"
 #include "tests/support/Id3Tags.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/converter/SameBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Mp3Reference.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Id3Tags.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 namespace {
 
 using HeaderBytes = std::array<unsigned char, kWaveHeaderSize>;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AfxTest.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

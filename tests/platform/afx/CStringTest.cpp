@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AfxTestResource.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

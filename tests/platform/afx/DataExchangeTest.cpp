@@ -3,7 +3,7 @@
 
 #include "AfxTest.h"
 #include "AfxTestResource.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "AfxTest.h"
 #include "AfxTestResource.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/comctl/CommonControls.h"
 #include "platform/comctl/ProgressBar.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

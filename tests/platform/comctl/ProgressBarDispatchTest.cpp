@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/comctl/ProgressBar.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/platform/comctl/VariantText.h"
 
 namespace {

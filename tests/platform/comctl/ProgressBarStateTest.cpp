@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/platform/comctl/StateStream.h"
 
 namespace {

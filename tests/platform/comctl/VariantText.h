@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/comctl/Automation.h"
+#include "platform/win32/Automation.h"
 
 // A variant as readable text, so that comparisons name the type and the value on failure.
 std::string VariantText(const VARIANT& v);

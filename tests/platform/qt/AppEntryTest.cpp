@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

@@ -16,7 +16,9 @@
 // The widget with the focus. Under a real X server a window has the focus only once the server
 // has activated it, some time after it is shown; offscreen it has it at once.
 inline QWidget* FocusWidget() {
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
+    const bool focused =
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
+    EXPECT_TRUE(focused) << "no widget has the focus";
     return QApplication::focusWidget();
 }
 

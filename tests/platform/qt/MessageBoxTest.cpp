@@ -3,7 +3,7 @@
 
 #include "ConverterDialog.h"
 #include "GuiTest.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ConverterDialog.h"
 #include "GuiTest.h"
 #include "platform/comctl/ProgressBarWidget.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

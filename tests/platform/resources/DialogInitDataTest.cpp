@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Resources.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
 #include "tests/platform/resources/TestResource.h"
 

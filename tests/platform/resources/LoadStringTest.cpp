@@ -8,7 +8,7 @@
 #include "platform/res/afxres.h"
 #include "platform/win32/Module.h"
 #include "platform/win32/Resources.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/platform/resources/TestResource.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/win32/Module.h"
 #include "platform/win32/ResourceReader.h"
 #include "platform/win32/Resources.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/platform/resources/TestResource.h"
 #include "tests/support/FileBytes.h"
 

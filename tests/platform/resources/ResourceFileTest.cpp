@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/WinDefs.h"
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
 
 namespace {

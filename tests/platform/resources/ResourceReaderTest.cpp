@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/converter/RowName.h"
+#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
 #include "tests/platform/resources/ResourceIdPrinter.h"
 
