@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Velorin and runs every test: the whole suite; the same tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then a bounded fuzzing run of the engine.
+# Builds Velorin and runs every test: the whole suite; the window layer's tests under Xvfb;
+# every test that needs no display again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then a bounded fuzzing run of the engine.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/common.sh"
@@ -16,9 +17,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
     "$ROOT/build/tests/platform/qt/qt_gui_tests" --gtest_brief=1
 
 configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_TESTS=ON
-say "running the unit tests under ASan and UBSan"
+# Every test that needs no display: the GUI tests run on Qt's offscreen platform.
+say "running the unit and offscreen GUI tests under ASan and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$ROOT/build-sanitize" -L unit --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$ROOT/build-sanitize" -L 'unit|gui' --output-on-failure -j "$(nproc)"
 
 say "fuzzing the engine for 60 s"
 bash "$ROOT/scripts/fuzz.sh" 60
