@@ -8,21 +8,19 @@
 #include <random>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/ConversionContract.h"
 #include "tests/support/Id3Tags.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Mp3Reference.h"
+#include "tests/support/Mp3SideInfo.h"
 #include "tests/support/Mp3Synth.h"
+#include "tests/support/TrailingTags.h"
 #include "tests/support/WavFile.h"
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-constexpr int kCannotDropExit = 77;
 // The engine formats its messages into 1000 bytes, one of them the terminator.
 constexpr std::size_t kMessageLimit = 999;
 constexpr std::size_t kLongPath = 4000;
@@ -48,66 +46,6 @@ Bytes Joined(const std::vector<Bytes>& parts) {
 
 Bytes TextBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
-}
-
-void PutLe32(Bytes& out, std::size_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-// MPEG side information is a run of big-endian bit fields.
-class BitReader {
-public:
-    explicit BitReader(const unsigned char* bytes) : m_bytes(bytes) {}
-
-    unsigned Take(int count) {
-        unsigned value = 0;
-        for (; count > 0; --count, ++m_bit)
-            value = value << 1 | ((m_bytes[m_bit / 8] >> (7 - m_bit % 8)) & 1u);
-        return value;
-    }
-    void Skip(std::size_t count) { m_bit += count; }
-
-private:
-    const unsigned char* m_bytes;
-    std::size_t m_bit = 0;
-};
-
-// Where a Layer III frame's side information ends: after the header, the CRC, and 17 or 32
-// bytes in MPEG-1 (9 or 17 in MPEG-2), for one channel or two.
-std::size_t SideInfoEnd(const Bytes& mp3, const Mp3Frame& frame) {
-    const bool hasCrc = (mp3[frame.offset + 1] & 1) == 0;
-    const bool mono = frame.channels == 1;
-    return (hasCrc ? 6 : 4) + (frame.samples == 1152 ? (mono ? 17 : 32) : (mono ? 9 : 17));
-}
-
-// How much of a Layer III frame LAME's decoder must hold before it decodes that frame: the
-// header, the CRC, the side information, and the part of the frame's main data that does not lie
-// in earlier frames. Main data starts main_data_begin bytes back, in the bit reservoir that
-// earlier frames carry, and runs for the granules' part2_3_length bits; the decoder reads only
-// as far as that before it decodes, since the frame's remaining bytes carry the reservoir of
-// frames still to come.
-std::size_t BytesToDecode(const Bytes& mp3, const Mp3Frame& frame) {
-    const bool mpeg1 = frame.samples == 1152;
-    const bool mono = frame.channels == 1;
-    const std::size_t sideInfoEnd = SideInfoEnd(mp3, frame);
-    const std::size_t sideInfoSize = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    BitReader side(mp3.data() + frame.offset + sideInfoEnd - sideInfoSize);
-    const unsigned mainDataBegin = side.Take(mpeg1 ? 9 : 8);
-    side.Skip(mpeg1 ? (mono ? 5 : 3) : (mono ? 1 : 2)); // private bits
-    if (mpeg1)
-        side.Skip(4 * static_cast<std::size_t>(frame.channels)); // scale factor selection
-    std::int64_t bits = 0;
-    for (int granule = 0; granule < (mpeg1 ? 2 : 1); ++granule) {
-        for (int channel = 0; channel < frame.channels; ++channel) {
-            bits += side.Take(12); // part2_3_length
-            // The granule's other fields; MPEG-2 has a longer scale factor field and no preflag.
-            side.Skip(mpeg1 ? 47 : 51);
-        }
-    }
-    const std::int64_t own = std::max<std::int64_t>(0, bits - 8 * std::int64_t{mainDataBegin});
-    // The decoder never reads past the frame for it.
-    return std::min(frame.length, sideInfoEnd + static_cast<std::size_t>((own + 7) / 8));
 }
 
 bool PutMp3(BadInput& input, const std::string& name, const Bytes& bytes) {
@@ -191,46 +129,6 @@ Bytes Id3v2ClaimingTooMuch() {
     return Joined({MakeId3v2Header(3, 1 << 20, 0), TextBytes(title)});
 }
 
-// An APEv2 tag with one text item, between its header and its footer.
-Bytes ApeTag() {
-    constexpr std::size_t kHasHeader = 0x80000000;
-    constexpr std::size_t kIsHeader = 0x20000000;
-    constexpr std::size_t kFrameSize = 32;
-    const std::string value = "Bad inputs";
-    Bytes item;
-    PutLe32(item, value.size());
-    PutLe32(item, 0);
-    const Bytes key = {'T', 'i', 't', 'l', 'e', 0};
-    item.insert(item.end(), key.begin(), key.end());
-    item.insert(item.end(), value.begin(), value.end());
-    const auto frame = [&item](std::size_t flags) {
-        Bytes bytes = TextBytes("APETAGEX");
-        PutLe32(bytes, 2000);                     // version
-        PutLe32(bytes, item.size() + kFrameSize); // items and footer
-        PutLe32(bytes, 1);                        // item count
-        PutLe32(bytes, flags);
-        bytes.resize(kFrameSize, 0);
-        return bytes;
-    };
-    return Joined({frame(kHasHeader | kIsHeader), item, frame(kHasHeader)});
-}
-
-// The 128-byte ID3v1 tag: "TAG", title, artist, album, year, comment, genre.
-Bytes Id3v1Tag() {
-    Bytes tag = TextBytes("TAG");
-    const auto field = [&tag](std::string text, std::size_t width) {
-        text.resize(width, '\0');
-        tag.insert(tag.end(), text.begin(), text.end());
-    };
-    field("Bad inputs", 30);
-    field("Velorin", 30);
-    field("Tests", 30);
-    field("2024", 4);
-    field("", 30);
-    tag.push_back(0xFF); // no genre
-    return tag;
-}
-
 bool WavInMissingFolder(BadInput& input, const std::string& wavPath) {
     input.wavPath = wavPath;
     input.cliReason = "can't write output " + wavPath + ": " + std::strerror(ENOENT);
@@ -296,42 +194,6 @@ std::string CheckSamples(const BadInput& input) {
     if (wav.data != reference.pcm)
         return "the WAV's samples differ from a decode of the audio in one go";
     return {};
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-// Each field as its length, a colon, then its bytes.
-std::string Pack(const std::vector<std::string>& fields) {
-    std::string packed;
-    for (const std::string& field : fields)
-        packed += std::to_string(field.size()) + ":" + field;
-    return packed;
-}
-
-bool Unpack(const std::string& packed, std::vector<std::string>& fields) {
-    std::size_t at = 0;
-    while (at < packed.size()) {
-        const std::size_t colon = packed.find(':', at);
-        if (colon == std::string::npos)
-            return false;
-        const std::size_t length = std::stoul(packed.substr(at, colon - at));
-        if (packed.size() - colon - 1 < length)
-            return false;
-        fields.push_back(packed.substr(colon + 1, length));
-        at = colon + 1 + length;
-    }
-    return true;
 }
 
 } // namespace
@@ -549,45 +411,4 @@ std::string FindDiskViolation(const BadInputRow& row, const BadInput& input) {
     if (!violation.empty() || !converts)
         return violation;
     return CheckSamples(input);
-}
-
-NobodyRun RunAsNobody(const std::function<std::vector<std::string>()>& task,
-                      std::vector<std::string>& results) {
-    results.clear();
-    int ends[2]; // read end, write end
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return NobodyRun::Failed;
-    // What stdio holds would otherwise be written twice, once by each process.
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(ends[0]);
-        close(ends[1]);
-        return NobodyRun::Failed;
-    }
-    if (pid == 0) {
-        close(ends[0]);
-        // The groups go first: once the user is nobody, the process may not change them.
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            _exit(kCannotDropExit);
-        _exit(WriteAll(ends[1], Pack(task())) ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string packed;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(ends[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        packed.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(ends[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return NobodyRun::Failed;
-    if (WEXITSTATUS(status) == kCannotDropExit)
-        return NobodyRun::CannotDrop;
-    return WEXITSTATUS(status) == 0 && Unpack(packed, results) ? NobodyRun::Ran : NobodyRun::Failed;
 }

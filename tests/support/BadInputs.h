@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/RunAsNobody.h"
 
 // How converting a bad input must end. The engine's statuses tell the two kinds of -1 apart only
 // by their messages, so the table names them separately.
@@ -76,10 +77,3 @@ std::string ExpectedMessage(BadInputOutcome outcome, const BadInput& input);
 // converts), a WAV that is valid and holds the expected samples, and an output that existed
 // before (a device, the MP3 itself) still the same file.
 std::string FindDiskViolation(const BadInputRow& row, const BadInput& input);
-
-enum class NobodyRun { Ran, CannotDrop, Failed };
-
-// Runs task in a child process that has become the user and group nobody, and hands back the
-// strings it returned. CannotDrop when the process may not change its user (it is not root).
-NobodyRun RunAsNobody(const std::function<std::vector<std::string>()>& task,
-                      std::vector<std::string>& results);
