@@ -22,7 +22,7 @@ ensure_packages() {
 }
 
 readonly BUILD_PACKAGES=(g++ cmake ninja-build libmp3lame-dev qt6-base-dev libgl-dev llvm)
-readonly TEST_PACKAGES=(libgtest-dev libgmock-dev)
+readonly TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream xvfb xauth xdotool imagemagick)
 
 # configure_and_build DIR [cmake options...]
 configure_and_build() {

@@ -1,0 +1,131 @@
+#include "app/Velorin100Dlg.h"
+
+#include "app/AboutDlg.h"
+#include "converter/AudioConverter.h"
+#include "res/resource.h"
+
+namespace {
+constexpr int kMaxMp3PathBytes = 256;
+} // namespace
+
+// The parent is not handed on: the dialog is the program's top-level window, with no owner.
+CVelorin100Dlg::CVelorin100Dlg(CWnd*)
+    : CDialogEx{IDD_MAIN_DIALOG}, m_hIcon{nullptr}, m_strMp3Path{""} {
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+int CVelorin100Dlg::IconOffset(int clientExtent, int iconExtent) {
+    return (clientExtent - iconExtent + 1) / 2;
+}
+
+void CVelorin100Dlg::DoDataExchange(CDataExchange* pDX) {
+    CDialogEx::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_EDIT_MP3PATH, m_strMp3Path);
+    DDV_MaxChars(pDX, m_strMp3Path, kMaxMp3PathBytes);
+    DDX_Control(pDX, IDC_PROGRESS, m_progress);
+}
+
+BEGIN_MESSAGE_MAP(CVelorin100Dlg, CDialogEx)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_BUTTON_OPEN, &CVelorin100Dlg::OnBnClickedButtonOpen)
+ON_BN_CLICKED(IDC_BUTTON_CONVERT, &CVelorin100Dlg::OnBnClickedButtonConvert)
+ON_BN_CLICKED(IDC_BUTTON_ABOUT, &CVelorin100Dlg::OnBnClickedButtonAbout)
+END_MESSAGE_MAP()
+
+BOOL CVelorin100Dlg::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    // The handle travels as a 32-bit VT_I4 and is widened back.
+    const HWND hProgress =
+        reinterpret_cast<HWND>(static_cast<UINT_PTR>(static_cast<DWORD>(m_progress.GetHWnd())));
+    SetWindowTheme(hProgress, L"", L"");
+    m_progress.SetProperty7(1);
+    m_progress.SetValue(0.0f);
+    return TRUE;
+}
+
+void CVelorin100Dlg::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+        return;
+    }
+    CDialogEx::OnSysCommand(nID, lParam);
+}
+
+void CVelorin100Dlg::OnPaint() {
+    if (!IsIconic()) {
+        CDialogEx::OnPaint();
+        return;
+    }
+    CPaintDC dc{this};
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    dc.DrawIcon(IconOffset(rect.Width(), cxIcon), IconOffset(rect.Height(), cyIcon), m_hIcon);
+}
+
+HCURSOR CVelorin100Dlg::OnQueryDragIcon() {
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+void CVelorin100Dlg::OnBnClickedButtonAbout() {
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+}
+
+void CVelorin100Dlg::OnBnClickedButtonOpen() {
+    CFileDialog dlgFile{
+        TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "mp3 Files (*.mp3)|*.mp3||",
+        this, 0,       TRUE};
+    if (dlgFile.DoModal() == IDOK) {
+        m_strMp3Path = dlgFile.GetPathName();
+        UpdateData(FALSE);
+    }
+}
+
+void CVelorin100Dlg::OnBnClickedButtonConvert() {
+    AudioConverter converter;
+    // A refused over-long path has been warned about; the command goes on with it regardless.
+    UpdateData(TRUE);
+    m_strMp3Path.Trim();
+    if (m_strMp3Path.IsEmpty()) {
+        AfxMessageBox("Please open some mp3 file first.", MB_ICONERROR);
+        return;
+    }
+
+    CFileDialog dlgFile{
+        FALSE, "wav", "*.wav", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "WAV Files (*.wav)|*.wav||",
+        this,  0,     TRUE};
+    if (dlgFile.DoModal() != IDOK)
+        return;
+    m_strWavPath = dlgFile.GetPathName();
+    if (converter.ConvertFile(m_strMp3Path, m_strWavPath, OnConverterNotify) == CONVERT_OK)
+        AfxMessageBox("File successfully converted.", MB_OK);
+    else
+        AfxMessageBox("Error occured.", MB_ICONERROR);
+    m_progress.SetValue(0.0f);
+}
+
+int OnConverterNotify(HMODULE, UINT code, INT value, INT) {
+    auto* pDlg = static_cast<CVelorin100Dlg*>(AfxGetMainWnd());
+    if (code == NOTIFY_PROGRESS)
+        pDlg->m_progress.SetValue(static_cast<float>(static_cast<UINT>(value)));
+    return 0;
+}

@@ -1,0 +1,37 @@
+#include <QApplication>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt/WinMain.h"
+
+namespace {
+
+// The framework on Qt for the tests' lifetime, with the application object named as the
+// program is, so message boxes carry the program's caption.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        m_session = std::make_unique<AfxQtSession>(m_argv[0]);
+    }
+    void TearDown() override {
+        m_session.reset();
+        m_app.reset();
+    }
+
+private:
+    char m_name[16] = "Velorin-1.00";
+    char* m_argv[2] = {m_name, nullptr};
+    int m_argc = 1;
+    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<AfxQtSession> m_session;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new QtEnvironment);
+    return RUN_ALL_TESTS();
+}
