@@ -8,6 +8,10 @@
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // One instance serves every classic bar; the application owns it, since a style must outlive
@@ -22,6 +26,21 @@ QStyle* ClassicStyle() {
     }
     return style.data();
 }
+
+// Qt's raster engine can leave the upper halves of the AVX registers in use. Until something
+// clears them, the SSE code that runs next pays for it on every instruction: in a conversion
+// that is the MP3 decoder, which then ran 2.7 times slower after each repaint.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperAvx() { _mm256_zeroupper(); }
+
+void ClearUpperVectorState() {
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        ZeroUpperAvx();
+}
+#else
+void ClearUpperVectorState() {}
+#endif
 
 } // namespace
 
@@ -83,5 +102,6 @@ void ProgressBarWidget::paintEvent(QPaintEvent*) {
 void ProgressBarWidget::RepaintIfChanged(int filledBefore) {
     if (FilledWidth() != filledBefore) {
         repaint();
+        ClearUpperVectorState();
     }
 }
