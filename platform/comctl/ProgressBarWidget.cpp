@@ -31,7 +31,9 @@ QStyle* ClassicStyle() {
 // clears them, the SSE code that runs next pays for it on every instruction: in a conversion
 // that is the MP3 decoder, which then ran 2.7 times slower after each repaint.
 #if defined(__x86_64__)
-__attribute__((target("avx"))) void ZeroUpperAvx() { _mm256_zeroupper(); }
+__attribute__((target("avx"))) void ZeroUpperAvx() {
+    _mm256_zeroupper();
+}
 
 void ClearUpperVectorState() {
     static const bool hasAvx = __builtin_cpu_supports("avx");
