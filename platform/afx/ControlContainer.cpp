@@ -24,7 +24,7 @@ HWND AfxCreateHostedControl(HWND parent, int id, DWORD style, const std::string&
         return nullptr;
     const HWND hwnd = WindowTable::Allocate(WindowKind::HostedControl, parent, id, style);
     std::unique_ptr<HostedControlPeer> peer = AfxGetWindowSystem().CreateHostedControl(
-        hwnd, *parentEntry->peer, HostedControlSpec{clsid, style, rect, state});
+        hwnd, *parentEntry->peer, HostedControlSetup{clsid, style, rect, state});
     if (!peer) {
         WindowTable::Remove(hwnd);
         return nullptr;

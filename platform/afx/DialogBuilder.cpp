@@ -79,25 +79,25 @@ HWND CreatePredefinedControl(HWND dialog, const DialogItemTemplate& item, Dialog
     if (!kind)
         return nullptr;
     WindowSystem& system = AfxGetWindowSystem();
-    ControlSpec spec;
-    spec.kind = kind->second;
-    spec.style = item.style;
-    spec.rect = ItemRect(item, base);
-    spec.isDefault = kind->second == ControlKind::PushButton &&
-                     (item.style & kButtonTypeMask) == BS_DEFPUSHBUTTON;
-    if (spec.kind == ControlKind::StaticIcon) {
+    ControlSetup setup;
+    setup.kind = kind->second;
+    setup.style = item.style;
+    setup.rect = ItemRect(item, base);
+    setup.isDefault = kind->second == ControlKind::PushButton &&
+                      (item.style & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+    if (setup.kind == ControlKind::StaticIcon) {
         // An icon static takes the icon's size, not the template's.
-        spec.icon = item.title.isOrdinal ? system.LoadIcon(MAKEINTRESOURCE(item.title.ordinal))
-                                         : system.LoadIcon(item.title.text.c_str());
-        spec.rect.right = spec.rect.left + system.GetSystemMetrics(SM_CXICON);
-        spec.rect.bottom = spec.rect.top + system.GetSystemMetrics(SM_CYICON);
+        setup.icon = item.title.isOrdinal ? system.LoadIcon(MAKEINTRESOURCE(item.title.ordinal))
+                                          : system.LoadIcon(item.title.text.c_str());
+        setup.rect.right = setup.rect.left + system.GetSystemMetrics(SM_CXICON);
+        setup.rect.bottom = setup.rect.top + system.GetSystemMetrics(SM_CYICON);
     } else {
-        spec.text = item.title.text;
+        setup.text = item.title.text;
     }
     const HWND hwnd =
         WindowTable::Allocate(kind->first, dialog, static_cast<int>(item.id), item.style);
     std::unique_ptr<WindowPeer> peer =
-        system.CreateControlWindow(hwnd, *WindowTable::Find(dialog)->peer, spec);
+        system.CreateControlWindow(hwnd, *WindowTable::Find(dialog)->peer, setup);
     if (!peer) {
         WindowTable::Remove(hwnd);
         return nullptr;
@@ -136,16 +136,16 @@ BOOL BuildDialogWindow(CDialog& dialog, UINT nIDTemplate, HWND owner) {
 
     WindowSystem& system = AfxGetWindowSystem();
     const DialogBaseUnits base = system.MeasureDialogFont(dialogTemplate->font);
-    DialogWindowSpec spec;
-    spec.caption = dialogTemplate->title;
-    spec.style = dialogTemplate->style;
-    spec.exStyle = dialogTemplate->exStyle;
-    spec.clientWidth = DialogUnitsToPixelsX(dialogTemplate->cx, base);
-    spec.clientHeight = DialogUnitsToPixelsY(dialogTemplate->cy, base);
-    spec.font = dialogTemplate->font;
-    spec.owner = owner;
+    DialogWindowSetup setup;
+    setup.caption = dialogTemplate->title;
+    setup.style = dialogTemplate->style;
+    setup.exStyle = dialogTemplate->exStyle;
+    setup.clientWidth = DialogUnitsToPixelsX(dialogTemplate->cx, base);
+    setup.clientHeight = DialogUnitsToPixelsY(dialogTemplate->cy, base);
+    setup.font = dialogTemplate->font;
+    setup.owner = owner;
     const HWND hwnd = WindowTable::Allocate(WindowKind::Dialog, nullptr, 0, dialogTemplate->style);
-    std::unique_ptr<DialogPeer> peer = system.CreateDialogWindow(hwnd, spec);
+    std::unique_ptr<DialogPeer> peer = system.CreateDialogWindow(hwnd, setup);
     if (!peer) {
         WindowTable::Remove(hwnd);
         return FALSE;

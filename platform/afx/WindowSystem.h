@@ -13,7 +13,7 @@
 // The icon a message box shows.
 enum class MessageBoxIcon { Error, Question, Warning, Information };
 
-struct DialogWindowSpec {
+struct DialogWindowSetup {
     std::string caption;
     DWORD style{0};
     DWORD exStyle{0};
@@ -26,7 +26,7 @@ struct DialogWindowSpec {
 
 enum class ControlKind { PushButton, Edit, StaticText, StaticIcon };
 
-struct ControlSpec {
+struct ControlSetup {
     ControlKind kind{ControlKind::StaticText};
     DWORD style{0};
     // In pixels, in the parent's client area.
@@ -38,7 +38,7 @@ struct ControlSpec {
     bool isDefault{false};
 };
 
-struct HostedControlSpec {
+struct HostedControlSetup {
     std::string clsid;
     DWORD style{0};
     RECT rect{};
@@ -68,13 +68,13 @@ public:
 
     // Windows are made hidden; null when the platform cannot make one.
     virtual std::unique_ptr<DialogPeer> CreateDialogWindow(HWND hwnd,
-                                                           const DialogWindowSpec& spec) = 0;
+                                                           const DialogWindowSetup& setup) = 0;
     // Returns an EditPeer for ControlKind::Edit.
     virtual std::unique_ptr<WindowPeer> CreateControlWindow(HWND hwnd, WindowPeer& parent,
-                                                            const ControlSpec& spec) = 0;
+                                                            const ControlSetup& setup) = 0;
     // Null when no control is registered for the CLSID or it rejects its state.
     virtual std::unique_ptr<HostedControlPeer>
-    CreateHostedControl(HWND hwnd, WindowPeer& parent, const HostedControlSpec& spec) = 0;
+    CreateHostedControl(HWND hwnd, WindowPeer& parent, const HostedControlSetup& setup) = 0;
 
     // The window that has the keyboard focus, or null.
     virtual HWND GetFocus() const = 0;

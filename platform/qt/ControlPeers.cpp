@@ -23,14 +23,14 @@ private:
     int m_bytes;
 };
 
-QWidget* Placed(QWidget* widget, const ControlSpec& spec) {
-    widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.right - spec.rect.left,
-                        spec.rect.bottom - spec.rect.top);
-    widget->setFocusPolicy((spec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    if (spec.style & WS_DISABLED)
+QWidget* Placed(QWidget* widget, const ControlSetup& setup) {
+    widget->setGeometry(setup.rect.left, setup.rect.top, setup.rect.right - setup.rect.left,
+                        setup.rect.bottom - setup.rect.top);
+    widget->setFocusPolicy((setup.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (setup.style & WS_DISABLED)
         widget->setEnabled(false);
     // A child made after its dialog is shown needs showing; one made before shows with it.
-    widget->setVisible((spec.style & WS_VISIBLE) != 0);
+    widget->setVisible((setup.style & WS_VISIBLE) != 0);
     return widget;
 }
 
@@ -47,12 +47,12 @@ QString StripMnemonicPrefix(const QString& text) {
 
 } // namespace
 
-ButtonPeer::ButtonPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec)
-    : QtWidgetPeer{hwnd, Placed(new QPushButton{ToQString(spec.text), parent}, spec)} {
+ButtonPeer::ButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
+    : QtWidgetPeer{hwnd, Placed(new QPushButton{ToQString(setup.text), parent}, setup)} {
     // Qt moves the default frame to the focused push button and back, as Windows does. Enter
     // itself is the dialog manager's: DialogWindow takes it before the button sees it.
     Button()->setAutoDefault(true);
-    Button()->setDefault(spec.isDefault);
+    Button()->setDefault(setup.isDefault);
     QObject::connect(Button(), &QPushButton::clicked, Button(),
                      [hwnd] { AfxOnButtonClicked(hwnd); });
 }
@@ -66,19 +66,19 @@ void ButtonPeer::SetText(const std::string& text) {
         Button()->setText(ToQString(text));
 }
 
-StaticPeer::StaticPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec)
-    : QtWidgetPeer{hwnd, Placed(new QLabel{parent}, spec)}, m_prefix{(spec.style & SS_NOPREFIX) ==
-                                                                     0} {
+StaticPeer::StaticPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
+    : QtWidgetPeer{hwnd, Placed(new QLabel{parent}, setup)}, m_prefix{(setup.style & SS_NOPREFIX) ==
+                                                                      0} {
     Label()->setFocusPolicy(Qt::NoFocus);
     Label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (spec.kind == ControlKind::StaticIcon) {
-        const int size = spec.rect.right - spec.rect.left;
-        Label()->setPixmap(IconTable::Get(spec.icon).pixmap(size, size));
+    if (setup.kind == ControlKind::StaticIcon) {
+        const int size = setup.rect.right - setup.rect.left;
+        Label()->setPixmap(IconTable::Get(setup.icon).pixmap(size, size));
         return;
     }
     Label()->setTextFormat(Qt::PlainText);
     Label()->setWordWrap(true);
-    SetText(spec.text);
+    SetText(setup.text);
 }
 
 void StaticPeer::SetText(const std::string& text) {
@@ -87,11 +87,11 @@ void StaticPeer::SetText(const std::string& text) {
         Label()->setText(m_prefix ? StripMnemonicPrefix(ToQString(text)) : ToQString(text));
 }
 
-QtEditPeer::QtEditPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec)
-    : QtWidgetPeer{hwnd, Placed(new QLineEdit{parent}, spec)} {
-    Edit()->setReadOnly((spec.style & ES_READONLY) != 0);
-    Edit()->setFrame((spec.style & WS_BORDER) != 0);
-    Edit()->setText(ToQString(spec.text));
+QtEditPeer::QtEditPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
+    : QtWidgetPeer{hwnd, Placed(new QLineEdit{parent}, setup)} {
+    Edit()->setReadOnly((setup.style & ES_READONLY) != 0);
+    Edit()->setFrame((setup.style & WS_BORDER) != 0);
+    Edit()->setText(ToQString(setup.text));
 }
 
 std::string QtEditPeer::GetText() const {
@@ -116,20 +116,20 @@ void QtEditPeer::SelectAll() {
 }
 
 std::unique_ptr<HostedPeer> HostedPeer::Create(HWND hwnd, QWidget* parent,
-                                               const HostedControlSpec& spec) {
-    std::unique_ptr<IHostedControl> control = CreateControl(spec.clsid.c_str());
+                                               const HostedControlSetup& setup) {
+    std::unique_ptr<IHostedControl> control = CreateControl(setup.clsid.c_str());
     if (!control)
         return nullptr;
-    if (spec.state && !control->Load(spec.state->data(), spec.state->size()))
+    if (setup.state && !control->Load(setup.state->data(), setup.state->size()))
         return nullptr;
     QWidget* widget = control->CreateWidget(parent);
     if (widget == nullptr)
         return nullptr;
     control->SetWindowHandle(hwnd);
-    widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.right - spec.rect.left,
-                        spec.rect.bottom - spec.rect.top);
-    widget->setFocusPolicy((spec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
-    widget->setVisible((spec.style & WS_VISIBLE) != 0);
+    widget->setGeometry(setup.rect.left, setup.rect.top, setup.rect.right - setup.rect.left,
+                        setup.rect.bottom - setup.rect.top);
+    widget->setFocusPolicy((setup.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+    widget->setVisible((setup.style & WS_VISIBLE) != 0);
     return std::make_unique<HostedPeer>(hwnd, std::move(control), widget);
 }
 

@@ -9,13 +9,13 @@
 #include "platform/comctl/Control.h"
 #include "platform/qt/QtWidgetPeer.h"
 
-// The predefined controls of dialog templates, each over its Qt widget, placed at the spec's
+// The predefined controls of dialog templates, each over its Qt widget, placed at the setup's
 // rectangle in `parent`. Each reports its focus order by creation: Qt's tab chain follows the
 // order widgets are made in, which is the template's item order.
 
 class ButtonPeer : public QtWidgetPeer<WindowPeer> {
 public:
-    ButtonPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec);
+    ButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup);
     std::string GetText() const override;
     void SetText(const std::string& text) override;
 
@@ -25,7 +25,7 @@ private:
 
 class StaticPeer : public QtWidgetPeer<WindowPeer> {
 public:
-    StaticPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec);
+    StaticPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup);
     std::string GetText() const override { return m_text; }
     void SetText(const std::string& text) override;
 
@@ -38,7 +38,7 @@ private:
 
 class QtEditPeer : public QtWidgetPeer<EditPeer> {
 public:
-    QtEditPeer(HWND hwnd, QWidget* parent, const ControlSpec& spec);
+    QtEditPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup);
     std::string GetText() const override;
     void SetText(const std::string& text) override;
     void SetTextLimit(int bytes) override;
@@ -53,7 +53,7 @@ private:
 class HostedPeer : public QtWidgetPeer<HostedControlPeer> {
 public:
     static std::unique_ptr<HostedPeer> Create(HWND hwnd, QWidget* parent,
-                                              const HostedControlSpec& spec);
+                                              const HostedControlSetup& setup);
 
     HostedPeer(HWND hwnd, std::unique_ptr<IHostedControl> control, QWidget* widget);
     ~HostedPeer() override;

@@ -13,16 +13,16 @@
 
 namespace {
 
-Qt::WindowFlags FlagsFor(const DialogWindowSpec& spec) {
+Qt::WindowFlags FlagsFor(const DialogWindowSetup& setup) {
     // A window manager gives dialog windows neither a minimise button nor a taskbar entry.
-    const bool ownWindow = (spec.exStyle & WS_EX_APPWINDOW) || (spec.style & WS_MINIMIZEBOX);
+    const bool ownWindow = (setup.exStyle & WS_EX_APPWINDOW) || (setup.style & WS_MINIMIZEBOX);
     Qt::WindowFlags flags = ownWindow ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
-    if ((spec.style & WS_CAPTION) == WS_CAPTION)
+    if ((setup.style & WS_CAPTION) == WS_CAPTION)
         flags |= Qt::WindowTitleHint;
-    if (spec.style & WS_SYSMENU)
+    if (setup.style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (spec.style & WS_MINIMIZEBOX)
+    if (setup.style & WS_MINIMIZEBOX)
         flags |= Qt::WindowMinimizeButtonHint;
     return flags;
 }
@@ -46,11 +46,11 @@ std::optional<DialogKey> DialogKeyFor(const QKeyEvent& key) {
 
 } // namespace
 
-DialogWindow::DialogWindow(HWND hwnd, const DialogWindowSpec& spec, QWidget* owner)
-    : QDialog{owner, FlagsFor(spec)}, m_hwnd{hwnd} {
-    setWindowTitle(ToQString(spec.caption));
-    setFont(QtDialogFont(spec.font));
-    setFixedSize(spec.clientWidth, spec.clientHeight);
+DialogWindow::DialogWindow(HWND hwnd, const DialogWindowSetup& setup, QWidget* owner)
+    : QDialog{owner, FlagsFor(setup)}, m_hwnd{hwnd} {
+    setWindowTitle(ToQString(setup.caption));
+    setFont(QtDialogFont(setup.font));
+    setFixedSize(setup.clientWidth, setup.clientHeight);
 }
 
 bool DialogWindow::event(QEvent* event) {

@@ -10,7 +10,7 @@
 // the dialog manager's back, nor Alt+Space press one.
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(HWND hwnd, const DialogWindowSpec& spec, QWidget* owner);
+    DialogWindow(HWND hwnd, const DialogWindowSetup& setup, QWidget* owner);
 
     bool IsPainting() const { return m_painting; }
 

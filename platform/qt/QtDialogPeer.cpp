@@ -11,8 +11,8 @@
 #include "platform/qt/PopupMenu.h"
 #include "platform/qt/QtText.h"
 
-QtDialogPeer::QtDialogPeer(HWND hwnd, const DialogWindowSpec& spec, QWidget* owner)
-    : QtWidgetPeer{hwnd, new DialogWindow{hwnd, spec, owner}}, m_hwnd{hwnd} {
+QtDialogPeer::QtDialogPeer(HWND hwnd, const DialogWindowSetup& setup, QWidget* owner)
+    : QtWidgetPeer{hwnd, new DialogWindow{hwnd, setup, owner}}, m_hwnd{hwnd} {
     // With its platform window made, the frame around the client area is known (where the
     // window system tells it before showing), so that centring places the whole window.
     Window()->winId();

@@ -11,7 +11,7 @@
 // state.
 class QtDialogPeer : public QtWidgetPeer<DialogPeer> {
 public:
-    QtDialogPeer(HWND hwnd, const DialogWindowSpec& spec, QWidget* owner);
+    QtDialogPeer(HWND hwnd, const DialogWindowSetup& setup, QWidget* owner);
 
     std::string GetText() const override;
     void SetText(const std::string& text) override;

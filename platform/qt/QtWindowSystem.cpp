@@ -50,33 +50,34 @@ DialogBaseUnits QtWindowSystem::MeasureDialogFont(const std::optional<DialogFont
 }
 
 std::unique_ptr<DialogPeer> QtWindowSystem::CreateDialogWindow(HWND hwnd,
-                                                               const DialogWindowSpec& spec) {
-    return std::make_unique<QtDialogPeer>(hwnd, spec, AfxWidgetOf(spec.owner));
+                                                               const DialogWindowSetup& setup) {
+    return std::make_unique<QtDialogPeer>(hwnd, setup, AfxWidgetOf(setup.owner));
 }
 
 std::unique_ptr<WindowPeer> QtWindowSystem::CreateControlWindow(HWND hwnd, WindowPeer& parent,
-                                                                const ControlSpec& spec) {
+                                                                const ControlSetup& setup) {
     QWidget* parentWidget = ParentWidget(parent);
     if (parentWidget == nullptr)
         return nullptr;
-    switch (spec.kind) {
+    switch (setup.kind) {
     case ControlKind::PushButton:
-        return std::make_unique<ButtonPeer>(hwnd, parentWidget, spec);
+        return std::make_unique<ButtonPeer>(hwnd, parentWidget, setup);
     case ControlKind::Edit:
-        return std::make_unique<QtEditPeer>(hwnd, parentWidget, spec);
+        return std::make_unique<QtEditPeer>(hwnd, parentWidget, setup);
     case ControlKind::StaticText:
     case ControlKind::StaticIcon:
-        return std::make_unique<StaticPeer>(hwnd, parentWidget, spec);
+        return std::make_unique<StaticPeer>(hwnd, parentWidget, setup);
     }
     return nullptr;
 }
 
 std::unique_ptr<HostedControlPeer>
-QtWindowSystem::CreateHostedControl(HWND hwnd, WindowPeer& parent, const HostedControlSpec& spec) {
+QtWindowSystem::CreateHostedControl(HWND hwnd, WindowPeer& parent,
+                                    const HostedControlSetup& setup) {
     QWidget* parentWidget = ParentWidget(parent);
     if (parentWidget == nullptr)
         return nullptr;
-    return HostedPeer::Create(hwnd, parentWidget, spec);
+    return HostedPeer::Create(hwnd, parentWidget, setup);
 }
 
 HWND QtWindowSystem::GetFocus() const {

@@ -15,11 +15,11 @@ public:
 
     DialogBaseUnits MeasureDialogFont(const std::optional<DialogFont>& font) override;
     std::unique_ptr<DialogPeer> CreateDialogWindow(HWND hwnd,
-                                                   const DialogWindowSpec& spec) override;
+                                                   const DialogWindowSetup& setup) override;
     std::unique_ptr<WindowPeer> CreateControlWindow(HWND hwnd, WindowPeer& parent,
-                                                    const ControlSpec& spec) override;
-    std::unique_ptr<HostedControlPeer> CreateHostedControl(HWND hwnd, WindowPeer& parent,
-                                                           const HostedControlSpec& spec) override;
+                                                    const ControlSetup& setup) override;
+    std::unique_ptr<HostedControlPeer>
+    CreateHostedControl(HWND hwnd, WindowPeer& parent, const HostedControlSetup& setup) override;
     HWND GetFocus() const override;
     RECT GetWorkArea(HWND hwnd) const override;
     int GetSystemMetrics(int nIndex) const override;

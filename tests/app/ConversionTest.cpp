@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(dir.Path().empty());
         mp3 = dir.File("tone.mp3");
-        ASSERT_TRUE(WriteMp3File(mp3.c_str(), Mp3Spec{.seconds = 3.0}));
+        ASSERT_TRUE(WriteMp3File(mp3.c_str(), Mp3Recipe{.seconds = 3.0}));
     }
 
     // Records every value the bar is painted with while a conversion runs: the control paints

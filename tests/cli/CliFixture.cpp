@@ -1,14 +1,14 @@
 #include "tests/cli/CliFixture.h"
 
-#include "converter/AudioConverter.h"
-
 #include <filesystem>
+
+#include "converter/AudioConverter.h"
 
 namespace fs = std::filesystem;
 
-void CliFixture::MakeMp3(const std::string& name, const Mp3Spec& spec) {
+void CliFixture::MakeMp3(const std::string& name, const Mp3Recipe& recipe) {
     fs::create_directories(fs::path(Path(name)).parent_path());
-    ASSERT_TRUE(WriteMp3File(Path(name).c_str(), spec)) << name;
+    ASSERT_TRUE(WriteMp3File(Path(name).c_str(), recipe)) << name;
 }
 
 void CliFixture::MakeFile(const std::string& name, const std::string& content) {
@@ -38,21 +38,21 @@ std::set<std::string> CliFixture::Files() const {
     return files;
 }
 
-Mp3Spec StereoSecond() {
+Mp3Recipe StereoSecond() {
     return {};
 }
 
-Mp3Spec MonoHalfSecond() {
-    Mp3Spec spec;
-    spec.channels = 1;
-    spec.bitrateKbps = 64;
-    spec.seconds = 0.5;
-    return spec;
+Mp3Recipe MonoHalfSecond() {
+    Mp3Recipe recipe;
+    recipe.channels = 1;
+    recipe.bitrateKbps = 64;
+    recipe.seconds = 0.5;
+    return recipe;
 }
 
-Mp3Spec LowRateSecond() {
-    Mp3Spec spec;
-    spec.sampleRate = 22050;
-    spec.bitrateKbps = 64;
-    return spec;
+Mp3Recipe LowRateSecond() {
+    Mp3Recipe recipe;
+    recipe.sampleRate = 22050;
+    recipe.bitrateKbps = 64;
+    return recipe;
 }

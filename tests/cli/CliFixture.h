@@ -1,21 +1,22 @@
 #pragma once
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "tests/cli/CliProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Mp3Synth.h"
 #include "tests/support/TempDir.h"
-
-#include <gtest/gtest.h>
-#include <set>
-#include <string>
-#include <vector>
 
 // A working directory for runs of velorin-convert, with helpers to lay out inputs and to check
 // what the runs left there.
 class CliFixture : public testing::Test {
 protected:
     // Writes an MP3 at name (relative to the directory), making its folders.
-    void MakeMp3(const std::string& name, const Mp3Spec& spec = {});
+    void MakeMp3(const std::string& name, const Mp3Recipe& recipe = {});
     void MakeFile(const std::string& name, const std::string& content);
     void MakeDir(const std::string& name);
 
@@ -38,6 +39,6 @@ private:
 };
 
 // Distinct inputs, so that a WAV that lands under another input's name shows.
-Mp3Spec StereoSecond();
-Mp3Spec MonoHalfSecond();
-Mp3Spec LowRateSecond();
+Mp3Recipe StereoSecond();
+Mp3Recipe MonoHalfSecond();
+Mp3Recipe LowRateSecond();

@@ -1,8 +1,8 @@
 // Where the built command puts each WAV, and that the WAV is the engine's own.
 
-#include "tests/cli/CliFixture.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/cli/CliFixture.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ class ConvertOutputsTest : public CliFixture, public testing::WithParamInterface
 
 TEST_P(ConvertOutputsTest, WritesTheEnginesWavWhereAsked) {
     const PlacementCase& c = GetParam();
-    const Mp3Spec specs[] = {StereoSecond(), MonoHalfSecond(), LowRateSecond()};
+    const Mp3Recipe recipes[] = {StereoSecond(), MonoHalfSecond(), LowRateSecond()};
     std::vector<std::string> args = c.options;
     std::set<std::string> expectedFiles;
     for (std::size_t i = 0; i < c.conversions.size(); ++i) {
-        MakeMp3(c.conversions[i].input, specs[i % std::size(specs)]);
+        MakeMp3(c.conversions[i].input, recipes[i % std::size(recipes)]);
         args.push_back(c.conversions[i].input);
         expectedFiles.insert({c.conversions[i].input, c.conversions[i].output});
     }

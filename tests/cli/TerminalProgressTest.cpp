@@ -1,17 +1,17 @@
 // What the built command shows when standard error is a terminal.
 
-#include "tests/cli/CliFixture.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/cli/CliFixture.h"
 
 namespace {
 
 class TerminalProgressTest : public CliFixture {};
 
 TEST_F(TerminalProgressTest, DrawsABarAndErasesIt) {
-    Mp3Spec spec;
-    spec.seconds = 2;
-    MakeMp3("a.mp3", spec);
+    Mp3Recipe recipe;
+    recipe.seconds = 2;
+    MakeMp3("a.mp3", recipe);
 
     const CliRun run = Run({"a.mp3"}, StderrTo::Terminal);
 

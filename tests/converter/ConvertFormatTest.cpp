@@ -9,12 +9,12 @@
 
 #include "converter/AudioConverter.h"
 #include "tests/converter/ConversionRun.h"
-#include "tests/support/RowName.h"
 #include "tests/converter/SameBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Mp3Reference.h"
 #include "tests/support/Mp3Synth.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavFile.h"
 
@@ -48,20 +48,20 @@ void ExpectConsistentSizes(const WavFile& wav) {
 
 struct FormatCase {
     std::string name;
-    Mp3Spec spec;
+    Mp3Recipe recipe;
 
     // Failures name the row instead of dumping its bytes.
     friend void PrintTo(const FormatCase& row, std::ostream* os) { *os << row.name; }
 };
 
-Mp3Spec Cbr(int sampleRate, int channels, double seconds) {
+Mp3Recipe Cbr(int sampleRate, int channels, double seconds) {
     // A bit rate that each MPEG version allows at all of its sample rates.
     const int kbps = sampleRate >= 32000 ? 128 : sampleRate >= 16000 ? 64 : 32;
     return {
         .sampleRate = sampleRate, .channels = channels, .bitrateKbps = kbps, .seconds = seconds};
 }
 
-Mp3Spec Vbr(int sampleRate, int channels, int kbps, bool infoTag, double seconds) {
+Mp3Recipe Vbr(int sampleRate, int channels, int kbps, bool infoTag, double seconds) {
     return {.sampleRate = sampleRate,
             .channels = channels,
             .bitrateKbps = kbps,
@@ -98,21 +98,21 @@ class ConvertFormat : public ConversionTest, public testing::WithParamInterface<
 // The frame count proves that no frame is lost at the end, the reference decode that the
 // samples are interleaved left, right, in little-endian order.
 TEST_P(ConvertFormat, WritesEveryFrameAsTheReferenceDecodesIt) {
-    const Mp3Spec& spec = GetParam().spec;
-    const Bytes mp3 = EncodeMp3(spec);
+    const Mp3Recipe& recipe = GetParam().recipe;
+    const Bytes mp3 = EncodeMp3(recipe);
     ASSERT_FALSE(mp3.empty());
     const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
     ASSERT_FALSE(frames.empty());
     ASSERT_EQ(frames.back().offset + frames.back().length, mp3.size()) << "not all frames";
-    ASSERT_EQ(frames.front().infoTag, spec.infoTag);
+    ASSERT_EQ(frames.front().infoTag, recipe.infoTag);
 
     WavFile wav;
     ConvertBytes(mp3, wav);
     if (HasFatalFailure())
         return;
 
-    const auto channels = static_cast<std::uint32_t>(spec.channels);
-    const auto rate = static_cast<std::uint32_t>(spec.sampleRate);
+    const auto channels = static_cast<std::uint32_t>(recipe.channels);
+    const auto rate = static_cast<std::uint32_t>(recipe.sampleRate);
     EXPECT_EQ(wav.formatChunkSize, 16u);
     EXPECT_EQ(wav.formatTag, 1u);
     EXPECT_EQ(wav.bitsPerSample, 16u);
@@ -121,7 +121,7 @@ TEST_P(ConvertFormat, WritesEveryFrameAsTheReferenceDecodesIt) {
     EXPECT_EQ(wav.byteRate, rate * channels * 2);
     EXPECT_EQ(wav.blockAlign, channels * 2);
     ExpectConsistentSizes(wav);
-    EXPECT_EQ(wav.dataSize, AudioSamples(frames) * 2 * spec.channels)
+    EXPECT_EQ(wav.dataSize, AudioSamples(frames) * 2 * recipe.channels)
         << frames.size() << " frames in the MP3";
 
     const ReferencePcm reference = DecodeReference(mp3);

@@ -10,14 +10,14 @@
 namespace {
 
 Bytes Encode(int rate, int channels, int kbps, double seconds, bool vbr = false) {
-    Mp3Spec spec;
-    spec.sampleRate = rate;
-    spec.channels = channels;
-    spec.bitrateKbps = kbps;
-    spec.seconds = seconds;
-    spec.vbr = vbr;
-    spec.infoTag = vbr;
-    return EncodeMp3(spec);
+    Mp3Recipe recipe;
+    recipe.sampleRate = rate;
+    recipe.channels = channels;
+    recipe.bitrateKbps = kbps;
+    recipe.seconds = seconds;
+    recipe.vbr = vbr;
+    recipe.infoTag = vbr;
+    return EncodeMp3(recipe);
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {

@@ -11,21 +11,21 @@ namespace {
 
 using Sink = std::function<bool(const unsigned char*, std::size_t, bool atStart)>;
 
-lame_t OpenEncoder(const Mp3Spec& spec) {
+lame_t OpenEncoder(const Mp3Recipe& recipe) {
     lame_t lame = lame_init();
     if (lame == nullptr)
         return nullptr;
-    lame_set_in_samplerate(lame, spec.sampleRate);
-    lame_set_out_samplerate(lame, spec.sampleRate);
-    lame_set_num_channels(lame, spec.channels);
-    lame_set_mode(lame, spec.channels == 1 ? MONO : JOINT_STEREO);
-    lame_set_bWriteVbrTag(lame, spec.infoTag ? 1 : 0);
+    lame_set_in_samplerate(lame, recipe.sampleRate);
+    lame_set_out_samplerate(lame, recipe.sampleRate);
+    lame_set_num_channels(lame, recipe.channels);
+    lame_set_mode(lame, recipe.channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_bWriteVbrTag(lame, recipe.infoTag ? 1 : 0);
     lame_set_quality(lame, 7);
-    if (spec.vbr) {
+    if (recipe.vbr) {
         lame_set_VBR(lame, vbr_default);
-        lame_set_VBR_mean_bitrate_kbps(lame, spec.bitrateKbps);
+        lame_set_VBR_mean_bitrate_kbps(lame, recipe.bitrateKbps);
     } else {
-        lame_set_brate(lame, spec.bitrateKbps);
+        lame_set_brate(lame, recipe.bitrateKbps);
     }
     if (lame_init_params(lame) < 0) {
         lame_close(lame);
@@ -34,15 +34,15 @@ lame_t OpenEncoder(const Mp3Spec& spec) {
     return lame;
 }
 
-bool Encode(const Mp3Spec& spec, const Sink& sink) {
-    lame_t lame = OpenEncoder(spec);
+bool Encode(const Mp3Recipe& recipe, const Sink& sink) {
+    lame_t lame = OpenEncoder(recipe);
     if (lame == nullptr)
         return false;
     constexpr int kBlock = 4608;
     std::vector<short> left(kBlock), right(kBlock);
     std::vector<unsigned char> mp3(kBlock * 5 / 4 + 7200);
-    const auto total = static_cast<std::int64_t>(spec.seconds * spec.sampleRate);
-    const double step = 2 * std::numbers::pi / spec.sampleRate;
+    const auto total = static_cast<std::int64_t>(recipe.seconds * recipe.sampleRate);
+    const double step = 2 * std::numbers::pi / recipe.sampleRate;
     bool ok = true;
     for (std::int64_t done = 0; ok && done < total; done += kBlock) {
         const int count = static_cast<int>(std::min<std::int64_t>(kBlock, total - done));
@@ -59,7 +59,7 @@ bool Encode(const Mp3Spec& spec, const Sink& sink) {
         const int bytes = lame_encode_flush(lame, mp3.data(), static_cast<int>(mp3.size()));
         ok = bytes >= 0 && sink(mp3.data(), static_cast<std::size_t>(bytes), false);
     }
-    if (ok && spec.infoTag) {
+    if (ok && recipe.infoTag) {
         // The encoder leaves room for the tag in the first frame and fills it in at the end.
         const std::size_t bytes = lame_get_lametag_frame(lame, mp3.data(), mp3.size());
         ok = bytes > 0 && sink(mp3.data(), bytes, true);
@@ -70,28 +70,30 @@ bool Encode(const Mp3Spec& spec, const Sink& sink) {
 
 } // namespace
 
-std::vector<unsigned char> EncodeMp3(const Mp3Spec& spec) {
+std::vector<unsigned char> EncodeMp3(const Mp3Recipe& recipe) {
     std::vector<unsigned char> out;
-    const bool ok = Encode(spec, [&out](const unsigned char* data, std::size_t size, bool atStart) {
-        if (atStart)
-            std::copy(data, data + size, out.begin());
-        else
-            out.insert(out.end(), data, data + size);
-        return true;
-    });
+    const bool ok =
+        Encode(recipe, [&out](const unsigned char* data, std::size_t size, bool atStart) {
+            if (atStart)
+                std::copy(data, data + size, out.begin());
+            else
+                out.insert(out.end(), data, data + size);
+            return true;
+        });
     if (!ok)
         out.clear();
     return out;
 }
 
-bool WriteMp3File(const char* path, const Mp3Spec& spec) {
+bool WriteMp3File(const char* path, const Mp3Recipe& recipe) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr)
         return false;
-    const bool ok = Encode(spec, [file](const unsigned char* data, std::size_t size, bool atStart) {
-        if (atStart && std::fseek(file, 0, SEEK_SET) != 0)
-            return false;
-        return std::fwrite(data, 1, size, file) == size;
-    });
+    const bool ok =
+        Encode(recipe, [file](const unsigned char* data, std::size_t size, bool atStart) {
+            if (atStart && std::fseek(file, 0, SEEK_SET) != 0)
+                return false;
+            return std::fwrite(data, 1, size, file) == size;
+        });
     return (std::fclose(file) == 0) && ok;
 }

@@ -5,7 +5,7 @@
 
 // Describes a synthetic MP3 made with libmp3lame's encoder: a steady two-tone signal that is
 // the same on every run, so fixtures can be made at test time instead of being committed.
-struct Mp3Spec {
+struct Mp3Recipe {
     int sampleRate = 44100;
     int channels = 2;
     int bitrateKbps = 128; // constant bit rate, or the average with vbr
@@ -15,8 +15,8 @@ struct Mp3Spec {
 };
 
 // The whole encoded stream.
-std::vector<unsigned char> EncodeMp3(const Mp3Spec& spec);
+std::vector<unsigned char> EncodeMp3(const Mp3Recipe& recipe);
 
 // Streams the encoded MP3 into a file, so hour-long inputs never sit in memory. Returns false
-// when the encoder rejects the spec or the file can't be written.
-bool WriteMp3File(const char* path, const Mp3Spec& spec);
+// when the encoder rejects the recipe or the file can't be written.
+bool WriteMp3File(const char* path, const Mp3Recipe& recipe);

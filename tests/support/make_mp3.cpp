@@ -12,15 +12,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.mp3 SECONDS KBPS CHANNELS\n", argv[0]);
         return 2;
     }
-    Mp3Spec spec;
-    spec.seconds = std::atof(argv[2]);
-    spec.bitrateKbps = std::atoi(argv[3]);
-    spec.channels = std::atoi(argv[4]);
-    if (spec.seconds <= 0 || spec.bitrateKbps <= 0 || (spec.channels != 1 && spec.channels != 2)) {
+    Mp3Recipe recipe;
+    recipe.seconds = std::atof(argv[2]);
+    recipe.bitrateKbps = std::atoi(argv[3]);
+    recipe.channels = std::atoi(argv[4]);
+    if (recipe.seconds <= 0 || recipe.bitrateKbps <= 0 ||
+        (recipe.channels != 1 && recipe.channels != 2)) {
         std::fprintf(stderr, "%s: SECONDS and KBPS must be positive, CHANNELS 1 or 2\n", argv[0]);
         return 2;
     }
-    if (!WriteMp3File(argv[1], spec)) {
+    if (!WriteMp3File(argv[1], recipe)) {
         std::fprintf(stderr, "%s: can't write %s: %s\n", argv[0], argv[1], std::strerror(errno));
         return 1;
     }

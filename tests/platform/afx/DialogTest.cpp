@@ -75,12 +75,12 @@ TEST_F(DialogTest, TemplateGeometryComesFromTheFontsDialogUnits) {
 
 TEST_F(DialogTest, IconStaticTakesTheIconAndTheSystemIconSize) {
     FormDialog dialog{IDD_ICON};
-    ControlSpec icon;
+    ControlSetup icon;
     system.modalSteps.push_back([&](CDialog& d) {
         for (HWND child : WindowTable::Children(d.m_hWnd)) {
             if (auto* control = WindowTable::FindPeer<FakeControl>(child);
-                control && control->spec.kind == ControlKind::StaticIcon)
-                icon = control->spec;
+                control && control->recipe.kind == ControlKind::StaticIcon)
+                icon = control->recipe;
         }
         d.EndDialog(IDOK);
     });
@@ -208,7 +208,7 @@ TEST_F(DialogTest, NestedDialogIsOwnedByTheMainWindowAndCentredOverIt) {
     });
     system.modalSteps.push_back([&](CDialog& d) {
         ownerEnabledDuring = main.IsWindowEnabled() != FALSE;
-        innerOwner = PeerOf<FakeDialog>(&d).spec.owner;
+        innerOwner = PeerOf<FakeDialog>(&d).recipe.owner;
         innerRect = PeerOf<FakeDialog>(&d).GetWindowRect();
         d.EndDialog(IDOK);
     });

@@ -20,10 +20,10 @@ std::string ResourceName(LPCSTR name) {
 } // namespace
 
 FakeHostedControl::FakeHostedControl(FakeWindowSystem& system, HWND hwnd,
-                                     const HostedControlSpec& spec)
-    : FakePeer{system, hwnd, spec.rect} {
-    if (spec.state)
-        state = *spec.state;
+                                     const HostedControlSetup& recipe)
+    : FakePeer{system, hwnd, recipe.rect} {
+    if (recipe.state)
+        state = *recipe.state;
 }
 
 HRESULT FakeHostedControl::Invoke(DISPID dispid, WORD flags, const VARIANT* args, int argCount,
@@ -54,8 +54,8 @@ HRESULT FakeHostedControl::Invoke(DISPID dispid, WORD flags, const VARIANT* args
     return DISP_E_MEMBERNOTFOUND;
 }
 
-FakeDialog::FakeDialog(FakeWindowSystem& system, HWND hwnd, const DialogWindowSpec& made)
-    : FakePeer{system, hwnd, {0, 0, made.clientWidth, made.clientHeight}}, spec{made} {
+FakeDialog::FakeDialog(FakeWindowSystem& system, HWND hwnd, const DialogWindowSetup& made)
+    : FakePeer{system, hwnd, {0, 0, made.clientWidth, made.clientHeight}}, recipe{made} {
     m_text = made.caption;
 }
 
@@ -115,30 +115,30 @@ DialogBaseUnits FakeWindowSystem::MeasureDialogFont(const std::optional<DialogFo
 }
 
 std::unique_ptr<DialogPeer> FakeWindowSystem::CreateDialogWindow(HWND hwnd,
-                                                                 const DialogWindowSpec& spec) {
+                                                                 const DialogWindowSetup& recipe) {
     ++dialogsCreated;
-    return std::make_unique<FakeDialog>(*this, hwnd, spec);
+    return std::make_unique<FakeDialog>(*this, hwnd, recipe);
 }
 
 std::unique_ptr<WindowPeer> FakeWindowSystem::CreateControlWindow(HWND hwnd, WindowPeer&,
-                                                                  const ControlSpec& spec) {
+                                                                  const ControlSetup& recipe) {
     ++controlsCreated;
-    if (spec.kind == ControlKind::Edit) {
-        auto edit = std::make_unique<FakeEdit>(*this, hwnd, spec.rect);
-        edit->SetText(spec.text);
+    if (recipe.kind == ControlKind::Edit) {
+        auto edit = std::make_unique<FakeEdit>(*this, hwnd, recipe.rect);
+        edit->SetText(recipe.text);
         return edit;
     }
-    return std::make_unique<FakeControl>(*this, hwnd, spec);
+    return std::make_unique<FakeControl>(*this, hwnd, recipe);
 }
 
 std::unique_ptr<HostedControlPeer>
-FakeWindowSystem::CreateHostedControl(HWND hwnd, WindowPeer&, const HostedControlSpec& spec) {
-    if (spec.clsid != kFakeClsid)
+FakeWindowSystem::CreateHostedControl(HWND hwnd, WindowPeer&, const HostedControlSetup& recipe) {
+    if (recipe.clsid != kFakeClsid)
         return nullptr;
-    if (spec.state && !spec.state->empty() && spec.state->front() == 0xFF)
+    if (recipe.state && !recipe.state->empty() && recipe.state->front() == 0xFF)
         return nullptr;
     ++controlsCreated;
-    return std::make_unique<FakeHostedControl>(*this, hwnd, spec);
+    return std::make_unique<FakeHostedControl>(*this, hwnd, recipe);
 }
 
 int FakeWindowSystem::GetSystemMetrics(int nIndex) const {

@@ -41,11 +41,11 @@ protected:
 
 class FakeControl : public FakePeer<WindowPeer> {
 public:
-    FakeControl(FakeWindowSystem& system, HWND hwnd, const ControlSpec& made)
-        : FakePeer{system, hwnd, made.rect}, spec{made} {
+    FakeControl(FakeWindowSystem& system, HWND hwnd, const ControlSetup& made)
+        : FakePeer{system, hwnd, made.rect}, recipe{made} {
         m_text = made.text;
     }
-    const ControlSpec spec;
+    const ControlSetup recipe;
 };
 
 class FakeEdit : public FakePeer<EditPeer> {
@@ -64,7 +64,7 @@ public:
 
 class FakeHostedControl : public FakePeer<HostedControlPeer> {
 public:
-    FakeHostedControl(FakeWindowSystem& system, HWND hwnd, const HostedControlSpec& spec);
+    FakeHostedControl(FakeWindowSystem& system, HWND hwnd, const HostedControlSetup& recipe);
     HRESULT Invoke(DISPID dispid, WORD flags, const VARIANT* args, int argCount,
                    VARIANT* result) override;
     bool SetClassicLook() override {
@@ -81,7 +81,7 @@ public:
 
 class FakeDialog : public FakePeer<DialogPeer> {
 public:
-    FakeDialog(FakeWindowSystem& system, HWND hwnd, const DialogWindowSpec& made);
+    FakeDialog(FakeWindowSystem& system, HWND hwnd, const DialogWindowSetup& made);
 
     RECT GetWindowRect() const override { return m_rect; }
     void Move(int x, int y) override;
@@ -98,7 +98,7 @@ public:
     void EndPaint(HDC hdc) override;
     void EraseBackground(HDC hdc) override;
 
-    const DialogWindowSpec spec;
+    const DialogWindowSetup recipe;
     bool running{false};
     bool shown{false};
     bool activated{false};
@@ -136,11 +136,11 @@ public:
 
     DialogBaseUnits MeasureDialogFont(const std::optional<DialogFont>& font) override;
     std::unique_ptr<DialogPeer> CreateDialogWindow(HWND hwnd,
-                                                   const DialogWindowSpec& spec) override;
+                                                   const DialogWindowSetup& recipe) override;
     std::unique_ptr<WindowPeer> CreateControlWindow(HWND hwnd, WindowPeer& parent,
-                                                    const ControlSpec& spec) override;
-    std::unique_ptr<HostedControlPeer> CreateHostedControl(HWND hwnd, WindowPeer& parent,
-                                                           const HostedControlSpec& spec) override;
+                                                    const ControlSetup& recipe) override;
+    std::unique_ptr<HostedControlPeer>
+    CreateHostedControl(HWND hwnd, WindowPeer& parent, const HostedControlSetup& recipe) override;
     HWND GetFocus() const override { return focus; }
     RECT GetWorkArea(HWND) const override { return kWorkArea; }
     int GetSystemMetrics(int nIndex) const override;
