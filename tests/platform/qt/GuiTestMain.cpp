@@ -8,7 +8,8 @@
 namespace {
 
 // The QApplication and the framework's Qt session exist only while tests run, so listing
-// them needs no display.
+// them needs no display. The program name, which message boxes carry as their caption, comes
+// from the build: each test program names itself.
 class QtEnvironment : public testing::Environment {
 public:
     void SetUp() override {
@@ -21,7 +22,7 @@ public:
     }
 
 private:
-    char m_name[16] = "qt-gui-tests";
+    char m_name[sizeof VELORIN_TEST_PROGRAM_NAME] = VELORIN_TEST_PROGRAM_NAME;
     char* m_argv[2] = {m_name, nullptr};
     int m_argc = 1;
     std::unique_ptr<QApplication> m_app;
