@@ -111,7 +111,7 @@ int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
     Notify(notify, NOTIFY_START);
     decoding.Run(decoder);
 
-    const bool hasAudio = decoding.SampleTotal() > 0;
+    const bool hasAudio = decoding.HasAudio();
     bool writeFailed = decoding.WriteFailed();
     if (hasAudio && !writeFailed) {
         // Flushing first keeps a failed write from passing for a failed seek.

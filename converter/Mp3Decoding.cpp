@@ -98,7 +98,6 @@ bool Mp3Decoding::WriteFrame(int samples) {
             *out++ = static_cast<unsigned char>(right >> 8);
         }
     }
-    m_sampleTotal += samples;
     const auto size = static_cast<std::size_t>(out - m_frame);
     m_sampleBytes += static_cast<std::int64_t>(size);
     return std::fwrite(m_frame, 1, size, m_output) == size;

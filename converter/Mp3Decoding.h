@@ -23,7 +23,8 @@ public:
     // the format of the last frame.
     void WriteFinalHeader();
 
-    std::int64_t SampleTotal() const { return m_sampleTotal; }
+    // Whether any decoder call yielded samples under a parsed header.
+    bool HasAudio() const { return m_sampleBytes > 0; }
     bool WriteFailed() const { return m_writeFailed; }
 
 private:
@@ -41,7 +42,6 @@ private:
     ConverterNotifyProc m_notify;
 
     std::int64_t m_bytesRead = 0;
-    std::int64_t m_sampleTotal = 0;
     std::int64_t m_sampleBytes = 0;
     int m_channels = -1;
     bool m_writeFailed = false;

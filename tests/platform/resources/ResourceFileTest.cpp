@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/WinDefs.h"
-#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -118,6 +118,14 @@ Bytes WithNullEntry(const ByteWriter& rest) {
     return out.Append(rest.Bytes()).Bytes();
 }
 
+// One entry's header, type 5 and name 1, with the sizes it claims and no data behind it.
+ByteWriter EntryHeader(std::uint32_t dataSize, std::uint32_t headerSize) {
+    ByteWriter out;
+    out.Dword(dataSize).Dword(headerSize).Ordinal(5).Ordinal(1);
+    out.Dword(0).Word(0).Word(0).Dword(0).Dword(0); // data version, flags, language, versions
+    return out;
+}
+
 std::vector<MalformedCase> MalformedCases() {
     ByteWriter unterminatedName;
     unterminatedName.Dword(0).Dword(40).Ordinal(10).Word('A').Word('B');
@@ -131,37 +139,9 @@ std::vector<MalformedCase> MalformedCases() {
         {"NullEntryCutShort", ByteWriter{}.Dword(0).Dword(32).Ordinal(0).Bytes()},
         {"NullEntryWithData", nullEntryWithData.Bytes()},
         {"FirstEntryNotNull", firstEntryNotNull.Bytes()},
-        {"HeaderSizeSmallerThanFields", WithNullEntry(ByteWriter{}
-                                                          .Dword(0)
-                                                          .Dword(24)
-                                                          .Ordinal(5)
-                                                          .Ordinal(1)
-                                                          .Dword(0)
-                                                          .Word(0)
-                                                          .Word(0)
-                                                          .Dword(0)
-                                                          .Dword(0))},
-        {"HeaderSizePastTheEnd", WithNullEntry(ByteWriter{}
-                                                   .Dword(0)
-                                                   .Dword(0x1000)
-                                                   .Ordinal(5)
-                                                   .Ordinal(1)
-                                                   .Dword(0)
-                                                   .Word(0)
-                                                   .Word(0)
-                                                   .Dword(0)
-                                                   .Dword(0))},
-        {"DataSizePastTheEnd", WithNullEntry(ByteWriter{}
-                                                 .Dword(0xFFFFFFF0)
-                                                 .Dword(32)
-                                                 .Ordinal(5)
-                                                 .Ordinal(1)
-                                                 .Dword(0)
-                                                 .Word(0)
-                                                 .Word(0)
-                                                 .Dword(0)
-                                                 .Dword(0)
-                                                 .Dword(0))},
+        {"HeaderSizeSmallerThanFields", WithNullEntry(EntryHeader(0, 24))},
+        {"HeaderSizePastTheEnd", WithNullEntry(EntryHeader(0, 0x1000))},
+        {"DataSizePastTheEnd", WithNullEntry(EntryHeader(0xFFFFFFF0, 32).Dword(0))},
         {"NameWithoutItsZero", WithNullEntry(unterminatedName)},
         {"StrayBytesAfterLastEntry", WithNullEntry(ByteWriter{}.Word(0))},
     };
