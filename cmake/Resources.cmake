@@ -91,10 +91,11 @@ function(velorin_add_resources)
     DEPFILE ${expanded}.d
     COMMENT "Preprocessing resource script ${arg_SCRIPT}"
     VERBATIM)
-  # /C 65001: the scripts are UTF-8.
+  # /C 65001: the scripts are UTF-8. The "--" matters: llvm-rc takes any argument that starts
+  # with a slash for an option, so an absolute path such as /check/... would read as /C.
   add_custom_command(
     OUTPUT ${res}
-    COMMAND ${VELORIN_LLVM_RC} /no-preprocess /C 65001 ${rc_includes} /FO ${res} ${expanded}
+    COMMAND ${VELORIN_LLVM_RC} /no-preprocess /C 65001 ${rc_includes} /FO ${res} -- ${expanded}
     DEPENDS ${expanded} ${depends}
     COMMENT "Compiling resources ${name}.res"
     VERBATIM)
