@@ -63,11 +63,9 @@ void Mp3Decoding::Run(hip_t decoder) {
 
 Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::size_t length) {
     const int samples = hip_decode1_headers(decoder, m_chunk, length, m_left, m_right, &m_stream);
-    if (m_stream.header_parsed == 1) {
-        if (m_channels < 0)
-            WritePcmWaveHeader(m_output, kProvisionalDataLength, m_stream.samplerate,
-                               m_stream.stereo);
-        m_channels = m_stream.stereo;
+    if (m_stream.header_parsed == 1 && !m_headerWritten) {
+        WritePcmWaveHeader(m_output, kProvisionalDataLength, m_stream.samplerate, m_stream.stereo);
+        m_headerWritten = true;
     }
     if (samples > 0 && m_stream.header_parsed != 1) {
         std::printf("%s\n", kDecodeWarning);
@@ -85,8 +83,9 @@ Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::size_t length) 
 
 bool Mp3Decoding::WriteFrame(int samples) {
     // Each frame is interleaved by its own channel count; a stream that turns from stereo to
-    // mono changes layout from that frame on.
-    const bool stereo = m_channels == 2;
+    // mono changes layout from that frame on. Only frames under a parsed header get here, so
+    // the stream's data describes this frame.
+    const bool stereo = m_stream.stereo == 2;
     unsigned char* out = m_frame;
     for (int i = 0; i < samples; ++i) {
         const auto left = static_cast<std::uint16_t>(m_left[i]);

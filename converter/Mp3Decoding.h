@@ -43,7 +43,7 @@ private:
 
     std::int64_t m_bytesRead = 0;
     std::int64_t m_sampleBytes = 0;
-    int m_channels = -1;
+    bool m_headerWritten = false;
     bool m_writeFailed = false;
     mp3data_struct m_stream{};
 
