@@ -66,6 +66,8 @@ function(velorin_add_resources)
   set(expanded ${dir}/${name}.rc)
   set(res ${dir}/${name}.res)
   set(source ${dir}/${name}.res.cpp)
+  # Ninja makes an output's folder itself; the Makefile generators leave it to the command.
+  file(MAKE_DIRECTORY ${dir})
 
   set(cpp_includes -I${script_dir})
   set(rc_includes /I ${script_dir})

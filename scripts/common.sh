@@ -21,15 +21,20 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-readonly BUILD_PACKAGES=(g++ cmake ninja-build libmp3lame-dev qt6-base-dev libgl-dev llvm)
+readonly BUILD_PACKAGES=(g++ cmake make ninja-build libmp3lame-dev qt6-base-dev libgl-dev llvm)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream xvfb xauth xdotool imagemagick)
 
-# configure_and_build DIR [cmake options...]
+# configure_and_build DIR GENERATOR [cmake options...]
 configure_and_build() {
-    local dir=$1
-    shift
-    say "configuring $dir"
-    cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
+    local dir=$1 generator=$2
+    shift 2
+    # A build folder cannot change its generator: one made with another starts afresh.
+    if [[ -f $ROOT/$dir/CMakeCache.txt ]] &&
+        ! grep -qx "CMAKE_GENERATOR:INTERNAL=$generator" "$ROOT/$dir/CMakeCache.txt"; then
+        rm -rf "${ROOT:?}/$dir"
+    fi
+    say "configuring $dir ($generator)"
+    cmake -S "$ROOT" -B "$ROOT/$dir" -G "$generator" "$@" >/dev/null
     say "building $dir"
     cmake --build "$ROOT/$dir" -j "$(nproc)"
 }

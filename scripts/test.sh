@@ -8,7 +8,7 @@ source "$ROOT/scripts/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_BUILD_TESTS=ON
+configure_and_build build Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_BUILD_TESTS=ON
 say "running the tests"
 ctest --test-dir "$ROOT/build" -LE bench --output-on-failure -j "$(nproc)"
 
@@ -16,7 +16,8 @@ say "running the window layer's tests under a real X server"
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
     "$ROOT/build/tests/platform/qt/qt_gui_tests" --gtest_brief=1
 
-configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_TESTS=ON
+# CMake's default generator, as most people and IDEs build with, so that both are covered.
+configure_and_build build-sanitize "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_TESTS=ON
 # Every test that needs no display: the GUI tests run on Qt's offscreen platform.
 say "running the unit and offscreen GUI tests under ASan and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

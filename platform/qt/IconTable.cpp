@@ -67,7 +67,7 @@ QImage Decode(const IconImage& image) {
 
 std::string Key(LPCSTR name) {
     if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+        return std::string(1, '#').append(std::to_string(reinterpret_cast<std::uintptr_t>(name)));
     return name;
 }
 

@@ -68,7 +68,7 @@ void QtDialogPeer::RunScriptStep() {
         Window()->activateWindow();
         QCoreApplication::processEvents();
     }
-    const std::string what = "\"" + GetText() + "\"";
+    const std::string what = std::string(1, '"').append(GetText()).append(1, '"');
     const std::optional<ModalScript::DialogStep> step = script->TakeDialogStep(what);
     if (step)
         (*step)(*dialog);

@@ -44,7 +44,7 @@ TEST(ProgressBarTest, RedrawsOnlyWhenThePercentageChanges) {
 // the line the bar took.
 TEST(ProgressBarTest, ErasesItselfAtTheEndOfTheInputAndOnClear) {
     const std::size_t width = Line("a.mp3", 0, "  0").size() - 1;
-    const std::string erase = "\r" + std::string(width, ' ') + "\r";
+    const std::string erase = std::string(1, '\r').append(width, ' ').append(1, '\r');
 
     EXPECT_EQ(Drawn([](ProgressBar& bar) {
                   bar.Begin("a.mp3");

@@ -130,12 +130,154 @@ DecodedDib DecodeDib(const QByteArray& image, int size, int bitsPerPixel) {
 
 int ChannelDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b))});
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
 }
+
+// How far a stored image is from the artwork drawn now, pixel by pixel.
+struct Distance {
+    int pixels = 0;
+    int worst = 0;          // the largest channel difference of any pixel
+    double mean = 0;        // the mean of each pixel's largest channel difference
+    int farApart = 0;       // pixels further apart than anti-aliasing moves them
+    int maskErrors = 0;     // masked pixels the artwork shows, or shown ones it leaves clear
+    int edgeMaskErrors = 0; // of those, where the artwork's edge is about half covered
+};
+
+// Qt's raster engine chooses its code by instruction set, so edges and gradients drawn on
+// another CPU come out a few levels apart, on a few pixels. A changed artwork moves strokes
+// (whole pixels change by far more) or colours (every pixel of an area moves a little).
+constexpr int kAntiAliasingSpread = 48;
+constexpr double kAntiAliasingMean = 0.5;
+
+// An edge pixel near half coverage may round to either side of the mask on another machine.
+bool NearHalfCoverage(QRgb pixel) {
+    return std::abs(qAlpha(pixel) - 128) < 64;
+}
+
+// How a stored pixel is compared with the artwork's.
+enum class Stored {
+    // With alpha (the PNG, the 32-bit DIBs): premultiplied, so that the colour under full
+    // transparency does not count.
+    Translucent,
+    // A palette colour, opaque: where the mask hides it, it must be black for the screen to
+    // show through; elsewhere it is the artwork's colour.
+    Opaque,
+};
+
+// masked: one flag a pixel, top row first, for images that carry an AND mask.
+Distance Measure(const QImage& stored, const QImage& artwork, const std::vector<bool>& masked,
+                 Stored kind, int quantisation) {
+    Distance distance;
+    long total = 0;
+    for (int y = 0; y < artwork.height(); ++y) {
+        for (int x = 0; x < artwork.width(); ++x) {
+            const QRgb want = artwork.pixel(x, y);
+            const QRgb got = stored.pixel(x, y);
+            const bool hidden =
+                !masked.empty() && masked[static_cast<std::size_t>(y * artwork.width() + x)];
+            if (!masked.empty() && hidden != (qAlpha(want) < 128)) {
+                ++distance.maskErrors;
+                if (NearHalfCoverage(want))
+                    ++distance.edgeMaskErrors;
+            }
+            int apart = 0;
+            if (kind == Stored::Translucent)
+                apart = ChannelDistance(qPremultiply(got), qPremultiply(want));
+            else if (hidden)
+                apart = ChannelDistance(got | 0xFF000000u, qRgb(0, 0, 0));
+            else
+                apart = ChannelDistance(got | 0xFF000000u, want | 0xFF000000u);
+            distance.worst = std::max(distance.worst, apart);
+            total += apart;
+            if (apart > kAntiAliasingSpread + quantisation)
+                ++distance.farApart;
+            ++distance.pixels;
+        }
+    }
+    distance.mean = static_cast<double>(total) / distance.pixels;
+    return distance;
+}
+
+std::ostream& operator<<(std::ostream& out, const Distance& d) {
+    return out << "worst " << d.worst << ", mean " << d.mean << ", " << d.farApart << " of "
+               << d.pixels << " pixels far apart, " << d.maskErrors << " mask errors ("
+               << d.edgeMaskErrors << " at half-covered edges)";
+}
+
+// Whether a stored image drawn on another machine still shows the artwork. quantisation: how
+// far the image's own encoding may move a colour.
+bool WithinAntiAliasing(const Distance& distance, int quantisation) {
+    // A palette's rounding moves a colour by up to its quantisation, most far less.
+    return distance.farApart == 0 &&
+           distance.mean <= kAntiAliasingMean + quantisation / 8.0 &&
+           distance.maskErrors == distance.edgeMaskErrors;
+}
+
+void ExpectSameArtwork(const Distance& distance, int quantisation, bool drawnHere) {
+    if (drawnHere) {
+        EXPECT_LE(distance.worst, quantisation) << distance;
+        EXPECT_EQ(distance.maskErrors, 0) << distance;
+        return;
+    }
+    EXPECT_TRUE(WithinAntiAliasing(distance, quantisation))
+        << "stale icon: regenerate it with velorin-make-icon; " << distance;
+}
+
+// The tolerance for the committed icon must still catch a changed artwork.
+struct ChangedArtworkCase {
+    std::string name;
+    int size;
+    QImage (*change)(const QImage&);
+};
+
+void PrintTo(const ChangedArtworkCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ChangedArtworkTest : public testing::TestWithParam<ChangedArtworkCase> {};
+
+TEST_P(ChangedArtworkTest, IsNotTakenForAntiAliasing) {
+    const QImage artwork = DrawIcon(GetParam().size, IconStyle::Smooth);
+    const Distance distance =
+        Measure(GetParam().change(artwork), artwork, {}, Stored::Translucent, 0);
+    EXPECT_FALSE(WithinAntiAliasing(distance, 0)) << distance;
+}
+
+QImage MovedOnePixel(const QImage& image) {
+    QImage moved(image.size(), image.format());
+    moved.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 1; x < image.width(); ++x)
+            moved.setPixel(x, y, image.pixel(x - 1, y));
+    return moved;
+}
+
+QImage Tinted(const QImage& image) {
+    QImage tinted = image;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            tinted.setPixel(x, y, qRgba(qRed(pixel), qGreen(pixel), std::max(qBlue(pixel) - 16, 0),
+                                        qAlpha(pixel)));
+        }
+    }
+    return tinted;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedArtworkTest,
+    testing::Values(ChangedArtworkCase{"MovedOnePixelAt256", 256, MovedOnePixel},
+                    ChangedArtworkCase{"MovedOnePixelAt16", 16, MovedOnePixel},
+                    ChangedArtworkCase{"TintedAt256", 256, Tinted},
+                    ChangedArtworkCase{"TintedAt32", 32, Tinted}),
+    [](const testing::TestParamInfo<ChangedArtworkCase>& row) { return row.param.name; });
 
 struct IconFileCase {
     std::string name;
     QString path;
+    // Written on this machine by the generator the artwork is drawn with now, so the images
+    // must match it exactly; the committed icon was drawn on another.
+    bool drawnHere;
 };
 
 void PrintTo(const IconFileCase& row, std::ostream* out) {
@@ -214,13 +356,14 @@ TEST_P(IconFileTest, LargeImageIsTheArtworkAsPng) {
     EXPECT_EQ(Be32(png, 20), 256u);
     EXPECT_EQ(static_cast<int>(png[24]), 8) << "bits per channel";
     EXPECT_EQ(static_cast<int>(png[25]), 6) << "RGBA";
-    EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32),
-              DrawIcon(256, IconStyle::Smooth))
-        << "stale icon: regenerate it with velorin-make-icon";
+    const QImage stored = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(stored.size(), QSize(256, 256));
+    const Distance distance = Measure(stored, DrawIcon(256, IconStyle::Smooth), {}, Stored::Translucent, 0);
+    ExpectSameArtwork(distance, 0, GetParam().drawnHere);
 }
 
-// Every DIB shows the artwork: the 32-bit images exactly, the palette images within what their
-// palettes lose, and each mask hides exactly the artwork's transparent surround.
+// Every DIB shows the artwork: the 32-bit images as drawn, the palette images within what their
+// palettes lose, and each mask hides the artwork's transparent surround.
 TEST_P(IconFileTest, DibImagesShowTheArtwork) {
     for (std::size_t i = 0; i < kExpectedImages.size(); ++i) {
         const ExpectedImage& expected = kExpectedImages[i];
@@ -234,36 +377,18 @@ TEST_P(IconFileTest, DibImagesShowTheArtwork) {
         const QImage artwork = DrawIcon(
             expected.size, expected.bitsPerPixel == 4 ? IconStyle::Flat : IconStyle::Smooth);
         // The 16-colour images hold their few colours exactly; the 256-colour ones merge shades.
-        const int tolerance = expected.bitsPerPixel == 8 ? 8 : 0;
-        int worst = 0;
-        int maskErrors = 0;
-        for (int y = 0; y < expected.size; ++y) {
-            for (int x = 0; x < expected.size; ++x) {
-                const QRgb want = artwork.pixel(x, y);
-                const QRgb got = decoded.colours.pixel(x, y);
-                const bool masked = decoded.masked[static_cast<std::size_t>(y * expected.size + x)];
-                if (masked != (qAlpha(want) < 128))
-                    ++maskErrors;
-                if (expected.bitsPerPixel == 32) {
-                    if (got != want)
-                        worst = 256;
-                } else if (masked) {
-                    // The screen shows through only where the colour is black.
-                    worst = std::max(worst, ChannelDistance(got, qRgb(0, 0, 0)) == 0 ? 0 : 256);
-                } else {
-                    worst = std::max(worst, ChannelDistance(got, want));
-                }
-            }
-        }
-        EXPECT_EQ(maskErrors, 0);
-        EXPECT_LE(worst, tolerance) << "stale icon: regenerate it with velorin-make-icon";
+        const int quantisation = expected.bitsPerPixel == 8 ? 8 : 0;
+        const Stored kind = expected.bitsPerPixel == 32 ? Stored::Translucent : Stored::Opaque;
+        ExpectSameArtwork(Measure(decoded.colours, artwork, decoded.masked, kind, quantisation),
+                          quantisation,
+                          GetParam().drawnHere);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Icons, IconFileTest,
-    testing::Values(IconFileCase{"Committed", QStringLiteral(VELORIN_COMMITTED_ICON)},
-                    IconFileCase{"Fresh", QStringLiteral(VELORIN_FRESH_ICON)}),
+    testing::Values(IconFileCase{"Committed", QStringLiteral(VELORIN_COMMITTED_ICON), false},
+                    IconFileCase{"Fresh", QStringLiteral(VELORIN_FRESH_ICON), true}),
     [](const testing::TestParamInfo<IconFileCase>& row) { return row.param.name; });
 
 class HicolorIconTest : public testing::TestWithParam<int> {};

@@ -13,7 +13,7 @@ template <class Handle> Handle MakeHandle(std::uintptr_t number) {
 
 std::string ResourceName(LPCSTR name) {
     if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+        return std::string(1, '#').append(std::to_string(reinterpret_cast<std::uintptr_t>(name)));
     return name;
 }
 
