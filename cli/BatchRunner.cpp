@@ -1,13 +1,15 @@
 #include "cli/BatchRunner.h"
 
-#include "cli/Conversion.h"
-#include "cli/ProcessPool.h"
-
 #include <cerrno>
 #include <cstring>
 
+#include "cli/Conversion.h"
+#include "cli/FileKind.h"
+#include "cli/ProcessPool.h"
+
 BatchRunner::BatchRunner(const Options& options, ProgressBar* bar)
-    : m_force(options.force), m_jobs(options.jobs), m_bar(bar), m_reporter(options.quiet) {}
+    : m_force(options.force), m_jobs(options.jobs), m_convertOptions{.gapless = options.gapless},
+      m_bar(bar), m_reporter(options.quiet) {}
 
 bool BatchRunner::Run(const std::vector<Job>& jobs) {
     m_allConverted = true;
@@ -22,7 +24,7 @@ void BatchRunner::RunHere(const std::vector<Job>& jobs) {
     for (const Job& job : jobs) {
         OutputClaim claim;
         if (Prepare(job, claim))
-            Finish(job, claim, ConvertInThisProcess(job, m_bar));
+            Finish(job, claim, ConvertInThisProcess(job, m_convertOptions, m_bar));
     }
 }
 
@@ -35,7 +37,9 @@ void BatchRunner::RunInProcesses(const std::vector<Job>& jobs) {
             const Job& job = jobs[next];
             if (!Prepare(job, claims[next]))
                 continue;
-            const auto convert = [&job] { return ExitCodeOf(ConvertInThisProcess(job, nullptr)); };
+            const auto convert = [this, &job] {
+                return ExitCodeOf(ConvertInThisProcess(job, m_convertOptions, nullptr));
+            };
             if (!pool.Start(next, convert))
                 Finish(job, claims[next], Outcome::ProcessFailed);
         }
@@ -75,6 +79,7 @@ void BatchRunner::Finish(const Job& job, const OutputClaim& claim, Outcome outco
         return;
     }
     claim.Undo();
-    m_reporter.NotConverted(job, FailureReason(outcome, job.output));
+    m_reporter.NotConverted(job, outcome == Outcome::NoAudio ? NoAudioReason(job.input)
+                                                             : FailureReason(outcome, job.output));
     m_allConverted = false;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "cli/ConversionPlan.h"
 #include "cli/Outcome.h"
 #include "cli/OutputClaim.h"
 #include "cli/ProgressBar.h"
 #include "cli/ResultReporter.h"
-
-#include <vector>
+#include "converter/AudioConverter.h"
 
 // Converts the planned jobs one after another in this process, or in up to options.jobs child
 // processes at once, and reports each file as it is done with.
@@ -27,6 +28,7 @@ private:
 
     bool m_force;
     int m_jobs;
+    ConvertOptions m_convertOptions;
     ProgressBar* m_bar;
     ResultReporter m_reporter;
     bool m_allConverted{true};

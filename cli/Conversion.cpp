@@ -27,13 +27,13 @@ int OnConverterNotify(HMODULE, UINT code, INT value, INT) {
 
 } // namespace
 
-Outcome ConvertInThisProcess(const Job& job, ProgressBar* bar) {
+Outcome ConvertInThisProcess(const Job& job, const ConvertOptions& options, ProgressBar* bar) {
     g_run = {bar, 0};
     if (bar != nullptr)
         bar->Begin(job.input);
     AudioConverter converter;
     const int status =
-        converter.ConvertFile(job.input.c_str(), job.output.c_str(), OnConverterNotify);
+        converter.ConvertFile(job.input.c_str(), job.output.c_str(), OnConverterNotify, options);
     if (bar != nullptr)
         bar->Clear();
     const UINT failure = g_run.failure;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/Options.h"
-
 #include <string>
 #include <vector>
+
+#include "cli/Options.h"
 
 // One input and the WAV it becomes.
 struct Job {

@@ -1,6 +1,7 @@
 #include "cli/FileIdentity.h"
 
 #include <filesystem>
+
 #include <sys/stat.h>
 
 FileIdentity::FileIdentity(const std::string& path) {

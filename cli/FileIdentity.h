@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+
 #include <sys/types.h>
 
 // Tells whether two paths lead to the same file: by device and inode where the file exists,

@@ -4,15 +4,23 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+
 #include <getopt.h>
 
 namespace {
 
-constexpr option kLongOptions[] = {
-    {"output", required_argument, nullptr, 'o'}, {"directory", required_argument, nullptr, 'd'},
-    {"force", no_argument, nullptr, 'f'},        {"quiet", no_argument, nullptr, 'q'},
-    {"jobs", required_argument, nullptr, 'j'},   {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
+// Long options without a short form take codes beyond any character.
+constexpr int kNoGapless = 256;
+
+constexpr option kLongOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                   {"directory", required_argument, nullptr, 'd'},
+                                   {"force", no_argument, nullptr, 'f'},
+                                   {"quiet", no_argument, nullptr, 'q'},
+                                   {"jobs", required_argument, nullptr, 'j'},
+                                   {"no-gapless", no_argument, nullptr, kNoGapless},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {"version", no_argument, nullptr, 'V'},
+                                   {nullptr, 0, nullptr, 0}};
 
 constexpr char kShortOptions[] = "o:d:fqj:hV";
 
@@ -64,6 +72,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         case 'q':
             options.quiet = true;
             break;
+        case kNoGapless:
+            options.gapless = false;
+            break;
         case 'j':
             if (!ParseJobCount(optarg, options.jobs))
                 return UsageError(std::string("invalid job count '") + optarg +
@@ -107,6 +118,9 @@ output would be an input, or the output of an earlier input, is refused.
                          (default 1)
   -q, --quiet            print neither progress nor success lines; failures are
                          still reported
+      --no-gapless       keep every decoded sample; by default the encoder's
+                         delay and padding are cut where the stream's LAME tag
+                         records them, so the WAV holds exactly what was encoded
   -h, --help             print this help and exit
   -V, --version          print the version and exit
 

@@ -12,6 +12,7 @@ struct Options {
     std::string outputDir;  // -d: empty when not given
     bool force = false;
     bool quiet = false;
+    bool gapless = true; // --no-gapless keeps the encoder's delay and padding
     int jobs = 1;
 };
 

@@ -1,8 +1,8 @@
 #include "cli/Outcome.h"
 
-#include "converter/AudioConverter.h"
-
 #include <sys/wait.h>
+
+#include "converter/AudioConverter.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ std::string FailureReason(Outcome outcome, const std::string& output) {
     case Outcome::WriteFailed:
         return "write failed on " + output;
     case Outcome::NoAudio:
-        return "no mp3 audio";
+        return "no MPEG audio that can be decoded";
     case Outcome::ProcessFailed:
         return "the conversion process failed";
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/win32/WinTypes.h"
-
 #include <string>
+
+#include "platform/win32/WinTypes.h"
 
 // How one file's conversion ended.
 enum class Outcome {

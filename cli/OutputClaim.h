@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+
 #include <sys/types.h>
 
 enum class ClaimResult { Created, AlreadyExists, Failed };

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+
 #include <sys/wait.h>
 #include <unistd.h>
 

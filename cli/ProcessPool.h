@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+
 #include <sys/types.h>
 
 // Runs tasks in child processes, at most a given number at a time. A task's return value is

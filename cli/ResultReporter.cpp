@@ -1,8 +1,8 @@
 #include "cli/ResultReporter.h"
 
-#include "cli/Options.h"
-
 #include <cstdio>
+
+#include "cli/Options.h"
 
 void ResultReporter::Converted(const Job& job) const {
     if (m_quiet)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/ConversionPlan.h"
-
 #include <string>
+
+#include "cli/ConversionPlan.h"
 
 // Prints the one line each file gets when it is done with.
 class ResultReporter {

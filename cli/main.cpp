@@ -1,14 +1,15 @@
-#include "cli/BatchRunner.h"
-#include "cli/ConversionPlan.h"
-#include "cli/Options.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "cli/BatchRunner.h"
+#include "cli/ConversionPlan.h"
+#include "cli/Options.h"
 
 namespace {
 

@@ -59,15 +59,12 @@ void AudioConverter::ReportFatal(ConverterNotifyProc notify, UINT code, const ch
 }
 
 int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
-                                ConverterNotifyProc notify) {
-    // Chunks and frames are a few KiB each: larger stream buffers turn a long conversion's tens
-    // of thousands of system calls into a few thousand.
-    char inputBuffer[kStreamBufferSize];
+                                ConverterNotifyProc notify, const ConvertOptions& options) {
+    // Frames are a few KiB each: a larger stream buffer turns a long conversion's tens of
+    // thousands of system calls into a few thousand. The input is read in large blocks already.
     char outputBuffer[kStreamBufferSize];
 
     std::FILE* input = std::fopen(mp3Path, "rb");
-    if (input != nullptr)
-        std::setvbuf(input, inputBuffer, _IOFBF, sizeof inputBuffer);
     struct stat inputStat {};
     // A directory opens for reading here but yields no bytes: it is no more readable than a
     // missing file.
@@ -107,7 +104,7 @@ int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
     }
 
     hip_t decoder = hip_decode_init();
-    Mp3Decoding decoding(input, output, fileSize, notify);
+    Mp3Decoding decoding(input, output, fileSize, notify, options.gapless);
     Notify(notify, NOTIFY_START);
     decoding.Run(decoder);
 

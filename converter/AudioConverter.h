@@ -7,7 +7,14 @@ constexpr int CONVERT_OK = 0;
 constexpr int CONVERT_OPEN_FAILED = -1;  // the MP3 can't be read or the WAV can't be written
 constexpr int CONVERT_LAME_FAILED = -2;  // the LAME context can't be initialised
 constexpr int CONVERT_WRITE_FAILED = -3; // writing, flushing or closing the WAV failed
-constexpr int CONVERT_NO_AUDIO = -4;     // no MP3 frame could be decoded from the input
+constexpr int CONVERT_NO_AUDIO = -4;     // the input holds no MPEG audio that can be decoded
+
+// What a caller may choose beyond the two paths.
+struct ConvertOptions {
+    // Cut the encoder's delay and padding where the stream's LAME tag records them, so that the
+    // WAV holds exactly the samples that were encoded. Off, every decoded sample is written.
+    bool gapless = false;
+};
 
 // Decodes one MP3 file into a 16-bit PCM WAV file at the stream's own rate and channel count.
 // The LAME decoder keeps process-wide state: two conversions must never run at once in one
@@ -16,7 +23,8 @@ class AudioConverter {
 public:
     // Returns one of the CONVERT_ codes. Fatal errors are described on standard output, and the
     // hook, when not null, hears of progress and of the run's start, end and failures.
-    int ConvertFile(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify);
+    int ConvertFile(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify,
+                    const ConvertOptions& options = {});
 
     // The text of the last fatal error.
     const char* Message() const { return m_szMessage; }

@@ -1,7 +1,8 @@
 #include "converter/Mp3Decoding.h"
 
+#include <algorithm>
+
 #include "converter/ConversionMath.h"
-#include "converter/Id3v2.h"
 #include "converter/Notification.h"
 #include "converter/WavHeader.h"
 
@@ -12,29 +13,27 @@ constexpr char kDecodeWarning[] = "WARNING: lame decode error occured!";
 constexpr std::uint32_t kProvisionalDataLength = 0x7FFFFFFF;
 // Bounds the draining of a decoder that keeps failing on what it holds.
 constexpr int kMaxDrainErrors = 64;
+// The decoder's own delay, on top of the encoder's: 528 samples of its filterbank, and one.
+constexpr int kDecoderDelay = 529;
 
 } // namespace
 
 Mp3Decoding::Mp3Decoding(std::FILE* input, std::FILE* output, std::int64_t fileSize,
-                         ConverterNotifyProc notify)
-    : m_input(input), m_output(output), m_fileSize(fileSize), m_notify(notify) {}
+                         ConverterNotifyProc notify, bool gapless)
+    : m_input(input, fileSize), m_output(output), m_fileSize(fileSize), m_notify(notify),
+      m_gapless(gapless) {}
 
 void Mp3Decoding::Run(hip_t decoder) {
-    // The decoder would take the bytes of a leading ID3v2 tag for audio: cover pictures are full
-    // of false frame headers.
-    m_bytesRead = SkipId3v2Tags(m_input, m_fileSize);
+    if (!m_input.FindAudio())
+        return;
 
-    bool fedDecoder = false;
-    std::size_t got;
-    while (!m_writeFailed && (got = std::fread(m_chunk, 1, kChunkSize, m_input)) > 0) {
-        fedDecoder = true;
-        m_bytesRead += static_cast<std::int64_t>(got);
-        std::size_t length = got;
-        while (DecodeOnce(decoder, length) == Outcome::Frame)
-            length = 0;
+    std::span<unsigned char> chunk;
+    while (!m_writeFailed && !(chunk = m_input.NextChunk()).empty()) {
+        while (DecodeOnce(decoder, chunk) == Outcome::Frame)
+            chunk = chunk.first(0);
     }
 
-    if (m_writeFailed || !fedDecoder)
+    if (m_writeFailed)
         return;
     // At the end of the input the decoder can still hold whole frames it has not returned. It
     // also answers "needs input" right after it takes in an Info frame or a stream's first
@@ -43,7 +42,7 @@ void Mp3Decoding::Run(hip_t decoder) {
     int errors = 0;
     int needsInput = 0;
     while (errors < kMaxDrainErrors && needsInput < 2) {
-        switch (DecodeOnce(decoder, 0)) {
+        switch (DecodeOnce(decoder, chunk.first(0))) {
         case Outcome::Frame:
             needsInput = 0;
             break;
@@ -61,8 +60,11 @@ void Mp3Decoding::Run(hip_t decoder) {
     }
 }
 
-Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::size_t length) {
-    const int samples = hip_decode1_headers(decoder, m_chunk, length, m_left, m_right, &m_stream);
+Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk) {
+    int encoderDelay = 0;
+    int encoderPadding = 0;
+    const int samples = hip_decode1_headersB(decoder, chunk.data(), chunk.size(), m_left, m_right,
+                                             &m_stream, &encoderDelay, &encoderPadding);
     if (m_stream.header_parsed == 1 && !m_headerWritten) {
         WritePcmWaveHeader(m_output, kProvisionalDataLength, m_stream.samplerate, m_stream.stereo);
         m_headerWritten = true;
@@ -71,14 +73,28 @@ Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::size_t length) 
         std::printf("%s\n", kDecodeWarning);
         return Outcome::Dropped;
     }
+    if (samples > 0 && !m_trimStarted)
+        StartTrim(encoderDelay, encoderPadding);
     if (samples > 0 && !WriteFrame(samples)) {
         m_writeFailed = true;
         return Outcome::WriteFailed;
     }
-    Notify(m_notify, NOTIFY_PROGRESS, ProgressPercent(m_bytesRead, m_fileSize));
+    Notify(m_notify, NOTIFY_PROGRESS, ProgressPercent(m_input.BytesRead(), m_fileSize));
     if (samples > 0)
         return Outcome::Frame;
     return samples == 0 ? Outcome::NeedsInput : Outcome::Error;
+}
+
+// The decoder reads the LAME tag from the stream's Info frame, which comes before any samples,
+// and reports 0 and 0 for a stream without one.
+void Mp3Decoding::StartTrim(int encoderDelay, int encoderPadding) {
+    m_trimStarted = true;
+    if (!m_gapless || (encoderDelay <= 0 && encoderPadding <= 0))
+        return;
+    const auto sampleBytes = static_cast<std::size_t>(m_stream.stereo == 2 ? 4 : 2);
+    const auto skip = static_cast<std::size_t>(encoderDelay + kDecoderDelay);
+    const auto hold = static_cast<std::size_t>(std::max(encoderPadding - kDecoderDelay, 0));
+    m_trim.Set(skip * sampleBytes, hold * sampleBytes);
 }
 
 bool Mp3Decoding::WriteFrame(int samples) {
@@ -97,9 +113,7 @@ bool Mp3Decoding::WriteFrame(int samples) {
             *out++ = static_cast<unsigned char>(right >> 8);
         }
     }
-    const auto size = static_cast<std::size_t>(out - m_frame);
-    m_sampleBytes += static_cast<std::int64_t>(size);
-    return std::fwrite(m_frame, 1, size, m_output) == size;
+    return m_trim.Write(m_output, m_frame, static_cast<std::size_t>(out - m_frame), m_sampleBytes);
 }
 
 void Mp3Decoding::WriteFinalHeader() {

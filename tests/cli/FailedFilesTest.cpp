@@ -32,7 +32,7 @@ TEST_P(FailedFilesTest, EachFileGetsItsOwnResult) {
         EXPECT_NE(run.out.find("converted " + mp3 + " -> " + wav + "\n"), std::string::npos)
             << run.out;
     }
-    EXPECT_NE(run.err.find("velorin-convert: bad.mp3: no mp3 audio\n"), std::string::npos)
+    EXPECT_NE(run.err.find("velorin-convert: bad.mp3: not MPEG audio (it is a text file)\n"), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("velorin-convert: missing.mp3: can't read input\n"), std::string::npos)
         << run.err;

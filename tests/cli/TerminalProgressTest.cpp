@@ -50,7 +50,7 @@ TEST_F(TerminalProgressTest, ClearsTheBarBeforeAFailureIsReported) {
 
     EXPECT_EQ(run.exitCode, 1);
     // The terminal turns each newline into a carriage return and a newline.
-    const std::string failure = "velorin-convert: bad.mp3: no mp3 audio\r\n";
+    const std::string failure = "velorin-convert: bad.mp3: not MPEG audio (it is a text file)\r\n";
     ASSERT_TRUE(run.err.ends_with(failure)) << run.err;
     const std::string beforeFailure = run.err.substr(0, run.err.size() - failure.size());
     EXPECT_TRUE(beforeFailure.empty() || beforeFailure.ends_with(" \r")) << run.err;

@@ -13,10 +13,10 @@
 #include "converter/AudioConverter.h"
 #include "tests/converter/ConversionRun.h"
 #include "tests/converter/NotifyLog.h"
-#include "tests/support/RowName.h"
 #include "tests/converter/SameBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Mp3Synth.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -171,14 +171,9 @@ TEST_P(NoAudio, FailsAndRemovesTheWav) {
 
     const std::vector<UINT> milestones = NotifyLog::Milestones();
     EXPECT_EQ(milestones, (std::vector<UINT>{NOTIFY_START, NOTIFY_NO_AUDIO}));
-    // Every call of the decoder is reported, frames or not; an empty file gives it nothing.
-    const std::vector<int> progress = NotifyLog::Progress();
-    if (content.empty()) {
-        EXPECT_EQ(progress, std::vector<int>{});
-    } else {
-        ASSERT_FALSE(progress.empty());
-        EXPECT_EQ(progress.back(), 100);
-    }
+    // Progress is reported per decoder call, and an input without a run of MPEG frames never
+    // reaches the decoder.
+    EXPECT_EQ(NotifyLog::Progress(), std::vector<int>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NoAudio,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/support/ConversionContract.h"
+#include "tests/support/ForeignFiles.h"
 #include "tests/support/Id3Tags.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Mp3Reference.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kLongPath = 4000;
 constexpr std::size_t kLongComponent = 200;
 
 constexpr char kCantRead[] = "can't read input";
-constexpr char kNoAudio[] = "no mp3 audio";
+constexpr char kNoAudio[] = "no MPEG audio that can be decoded";
 
 // 0.9 s of stereo at 128 kbit/s: 36 frames of 417 or 418 bytes. 36 is no multiple of 8, so
 // cuts at eighths of the file do not all fall between frames.
@@ -61,11 +62,13 @@ bool HoldsTheAudio(BadInput& input, const Bytes& bytes) {
     return PutMp3(input, "in.mp3", bytes);
 }
 
-// fed: what the engine hands the decoder of bytes, which is all of them unless a tag is skipped.
-bool HoldsNoAudio(BadInput& input, const Bytes& bytes, const Bytes& fed) {
+// fed: bytes in which no decoder may find a frame. kind: what velorin-convert says the file is,
+// when its first bytes tell.
+bool HoldsNoAudio(BadInput& input, const Bytes& bytes, const Bytes& fed, const char* kind) {
     input.audio = fed;
     input.wavPath = input.dir + "/out.wav";
-    input.cliReason = kNoAudio;
+    input.cliReason =
+        kind == nullptr ? kNoAudio : std::string("not MPEG audio (it is ") + kind + ")";
     return PutMp3(input, "in.mp3", bytes);
 }
 
@@ -223,14 +226,26 @@ std::vector<BadInputRow> BadInputRows() {
              return PutMp3(in, "locked.mp3", Fixture()) && chmod(in.mp3Path.c_str(), 0) == 0 &&
                     chmod(in.dir.c_str(), 0777) == 0;
          }},
-        {"EmptyFile", NoAudio, false, [](BadInput& in) { return HoldsNoAudio(in, {}, {}); }},
+        {"EmptyFile", NoAudio, false,
+         [](BadInput& in) { return HoldsNoAudio(in, {}, {}, "an empty file"); }},
         {"TextFile", NoAudio, false,
-         [](BadInput& in) { return HoldsNoAudio(in, TextContent(), TextContent()); }},
+         [](BadInput& in) {
+             return HoldsNoAudio(in, TextContent(), TextContent(), "a text file");
+         }},
         {"RandomBytes", NoAudio, false,
-         [](BadInput& in) { return HoldsNoAudio(in, RandomContent(), RandomContent()); }},
+         [](BadInput& in) { return HoldsNoAudio(in, RandomContent(), RandomContent(), nullptr); }},
         // The tag's picture is made of false frames, which the decoder would take for audio.
         {"OnlyAnId3v2Tag", NoAudio, false,
-         [](BadInput& in) { return HoldsNoAudio(in, MakeId3v2Tag(3, 4096, false), {}); }},
+         [](BadInput& in) { return HoldsNoAudio(in, MakeId3v2Tag(3, 4096, false), {}, nullptr); }},
+        {"PcmWavFile", NoAudio, false,
+         [](BadInput& in) {
+             const Bytes wav = PcmWavFile(44100, 2, 0.5);
+             return HoldsNoAudio(in, wav, {}, "a WAV file (PCM)");
+         }},
+        {"OggVorbisFile", NoAudio, false,
+         [](BadInput& in) {
+             return HoldsNoAudio(in, OggVorbisFile(), OggVorbisFile(), "an Ogg Vorbis file");
+         }},
         {"TruncatedToAnEighth", Converts, false,
          [](BadInput& in) { return Truncated(in, Fixture().size() / 8); }},
         {"TruncatedToAHalf", Converts, false,

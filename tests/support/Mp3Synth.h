@@ -11,6 +11,8 @@ struct Mp3Recipe {
     int bitrateKbps = 128; // constant bit rate, or the average with vbr
     bool vbr = false;
     bool infoTag = false; // the leading Info/Xing frame that carries the stream's length
+    // Bit-rate index 0 ("free") in every header: no frame states its own size.
+    bool freeFormat = false;
     double seconds = 1.0;
 };
 

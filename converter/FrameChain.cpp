@@ -1,0 +1,59 @@
+#include "converter/FrameChain.h"
+
+#include <cstring>
+#include <optional>
+
+#include "converter/MpegFrameHeader.h"
+
+namespace {
+
+// A free-format header does not say how long its frame is: the next header of the same stream
+// does, by where it lies. Returns the length without padding, or 0 when there is no such header.
+int FreeFormatLength(const unsigned char* data, std::size_t size, const MpegFrameHeader& first) {
+    // The shortest free-format frame still holds a header and its side information.
+    constexpr std::size_t kShortest = 21;
+    const std::size_t end =
+        size < kMaxMpegFrameLength + kMpegHeaderSize ? size : kMaxMpegFrameLength + kMpegHeaderSize;
+    for (std::size_t at = kShortest; at + kMpegHeaderSize <= end; ++at) {
+        const std::optional<MpegFrameHeader> next = ParseMpegFrameHeader(data + at);
+        if (next && next->SameStream(first))
+            return static_cast<int>(at) - (first.padded ? first.SlotBytes() : 0);
+    }
+    return 0;
+}
+
+bool Id3v1TagAt(const unsigned char* data, std::size_t size) {
+    return size >= 3 && std::memcmp(data, "TAG", 3) == 0;
+}
+
+} // namespace
+
+bool StartsFrameChain(const unsigned char* data, std::size_t size, bool atEnd) {
+    if (size < kMpegHeaderSize)
+        return false;
+    const std::optional<MpegFrameHeader> first = ParseMpegFrameHeader(data);
+    if (!first)
+        return false;
+    const int freeLength = first->FreeFormat() ? FreeFormatLength(data, size, *first) : 0;
+    if (first->FreeFormat() && freeLength == 0)
+        return false;
+
+    std::size_t at = 0;
+    for (int frames = 0; frames < kChainFrames; ++frames) {
+        if (atEnd && frames > 0 && (at == size || Id3v1TagAt(data + at, size - at)))
+            return true;
+        if (at + kMpegHeaderSize > size)
+            // Stray bytes after two whole frames, or a last frame cut short, still end a stream
+            // that was consistent up to them.
+            return atEnd && frames > 1;
+        const std::optional<MpegFrameHeader> header = ParseMpegFrameHeader(data + at);
+        if (!header || !header->SameStream(*first))
+            return false;
+        const int padding = header->padded ? header->SlotBytes() : 0;
+        at += static_cast<std::size_t>(header->FreeFormat() ? freeLength + padding
+                                                            : header->Length());
+        if (at > size)
+            return atEnd && frames > 1;
+    }
+    return true;
+}

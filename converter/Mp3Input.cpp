@@ -1,0 +1,93 @@
+#include "converter/Mp3Input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "converter/FrameChain.h"
+#include "converter/Id3v2.h"
+
+namespace {
+
+// WAVE format tags of MPEG audio: Layers I and II, and Layer III.
+constexpr std::uint32_t kWaveFormatMpeg = 0x0050;
+constexpr std::uint32_t kWaveFormatMpegLayer3 = 0x0055;
+// "RIFF", the size, "WAVE"; then each chunk: its ID, its size, its data, a pad byte if odd.
+constexpr std::size_t kRiffHeaderSize = 12;
+constexpr std::size_t kChunkHeaderSize = 8;
+
+std::uint32_t Le16(const unsigned char* at) {
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8;
+}
+
+std::uint32_t Le32(const unsigned char* at) {
+    return Le16(at) | Le16(at + 2) << 16;
+}
+
+} // namespace
+
+Mp3Input::Mp3Input(std::FILE* input, std::int64_t fileSize)
+    : m_input(input), m_fileSize(fileSize) {}
+
+bool Mp3Input::FindAudio() {
+    // A tag says how long it is, and cover pictures are full of false frame headers.
+    m_bufferOffset = SkipId3v2Tags(m_input, m_fileSize);
+    Refill();
+    const std::ptrdiff_t payload = RiffPayload();
+    if (payload < 0)
+        return false;
+    m_begin = static_cast<std::size_t>(payload);
+
+    const std::int64_t searchEnd = BytesRead() + kSearchLimit;
+    for (;;) {
+        if (m_end - m_begin < kChainLookahead && !m_atEnd)
+            Refill();
+        if (m_begin >= m_end || BytesRead() >= searchEnd)
+            return false;
+        if (m_buffer[m_begin] == 0xFF &&
+            StartsFrameChain(m_buffer + m_begin, m_end - m_begin, m_atEnd))
+            return true;
+        ++m_begin;
+    }
+}
+
+std::span<unsigned char> Mp3Input::NextChunk() {
+    if (m_end - m_begin < kChunkSize && !m_atEnd)
+        Refill();
+    const std::size_t size = std::min(kChunkSize, m_end - m_begin);
+    const std::span<unsigned char> chunk(m_buffer + m_begin, size);
+    m_begin += size;
+    return chunk;
+}
+
+void Mp3Input::Refill() {
+    const std::size_t kept = m_end - m_begin;
+    std::memmove(m_buffer, m_buffer + m_begin, kept);
+    m_bufferOffset += static_cast<std::int64_t>(m_begin);
+    m_begin = 0;
+    m_end = kept;
+    // A short read is the end of the input; a read error ends it the same way.
+    const std::size_t wanted = kBufferSize - m_end;
+    const std::size_t got = std::fread(m_buffer + m_end, 1, wanted, m_input);
+    m_end += got;
+    m_atEnd = got < wanted;
+}
+
+std::ptrdiff_t Mp3Input::RiffPayload() const {
+    if (m_end < kRiffHeaderSize || std::memcmp(m_buffer, "RIFF", 4) != 0 ||
+        std::memcmp(m_buffer + 8, "WAVE", 4) != 0)
+        return 0;
+    bool mpeg = true;
+    for (std::size_t at = kRiffHeaderSize; at + kChunkHeaderSize <= m_end;) {
+        const unsigned char* chunk = m_buffer + at;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && at + kChunkHeaderSize + 2 <= m_end) {
+            const std::uint32_t tag = Le16(chunk + kChunkHeaderSize);
+            mpeg = tag == kWaveFormatMpeg || tag == kWaveFormatMpegLayer3;
+        }
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return mpeg ? static_cast<std::ptrdiff_t>(at + kChunkHeaderSize) : -1;
+        const std::uint32_t size = Le32(chunk + 4);
+        at += kChunkHeaderSize + size + (size & 1);
+    }
+    // The data chunk lies beyond the buffer: the search finds MPEG audio there on its own.
+    return mpeg ? 0 : -1;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+// The fixed four bytes that start every MPEG audio frame (Layers I to III; MPEG-1, 2 and 2.5).
+struct MpegFrameHeader {
+    int version = 0; // 1 and 2 for MPEG-1 and MPEG-2; 25 for MPEG-2.5
+    int layer = 0;   // 1 to 3
+    int sampleRate = 0;
+    int bitrateKbps = 0; // 0 for a free-format stream, whose header does not give the length
+    bool padded = false;
+    int channels = 0;
+
+    bool FreeFormat() const { return bitrateKbps == 0; }
+    // The bytes a padding slot adds: a Layer I slot is four bytes.
+    int SlotBytes() const { return layer == 1 ? 4 : 1; }
+    // The whole frame's length in bytes, header included; 0 for free format.
+    int Length() const;
+    // Whether a later frame can belong to the same stream as this one.
+    bool SameStream(const MpegFrameHeader& other) const {
+        return version == other.version && layer == other.layer && sampleRate == other.sampleRate &&
+               FreeFormat() == other.FreeFormat();
+    }
+};
+
+inline constexpr std::size_t kMpegHeaderSize = 4;
+// No frame is longer: MPEG-2 Layer II at 160 kbit/s and 8 kHz takes 2,880 bytes, and
+// free-format streams are held to the same bound.
+inline constexpr int kMaxMpegFrameLength = 4096;
+
+// The header the four bytes at data hold, or nothing when they are not a valid one.
+std::optional<MpegFrameHeader> ParseMpegFrameHeader(const unsigned char* data);

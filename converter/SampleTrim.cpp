@@ -1,0 +1,63 @@
+#include "converter/SampleTrim.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool Put(std::FILE* output, const unsigned char* data, std::size_t size, std::int64_t& written) {
+    if (size == 0)
+        return true;
+    const std::size_t put = std::fwrite(data, 1, size, output);
+    written += static_cast<std::int64_t>(put);
+    return put == size;
+}
+
+} // namespace
+
+void SampleTrim::Set(std::size_t skipBytes, std::size_t holdBytes) {
+    m_skip = skipBytes;
+    m_hold = std::min(holdBytes, kMaxHeldBytes);
+}
+
+bool SampleTrim::Write(std::FILE* output, const unsigned char* data, std::size_t size,
+                       std::int64_t& written) {
+    const std::size_t skipped = std::min(m_skip, size);
+    m_skip -= skipped;
+    data += skipped;
+    size -= skipped;
+
+    // What passes the hold: the oldest bytes beyond the last m_hold, held ones first.
+    const std::size_t total = m_heldSize + size;
+    if (total > m_hold) {
+        const std::size_t out = total - m_hold;
+        const std::size_t fromHeld = std::min(out, m_heldSize);
+        if (!WriteHeld(output, fromHeld, written))
+            return false;
+        const std::size_t fromData = out - fromHeld;
+        if (!Put(output, data, fromData, written))
+            return false;
+        data += fromData;
+        size -= fromData;
+    }
+    Hold(data, size);
+    return true;
+}
+
+bool SampleTrim::WriteHeld(std::FILE* output, std::size_t size, std::int64_t& written) {
+    const std::size_t first = std::min(size, kMaxHeldBytes - m_heldStart);
+    if (!Put(output, m_held + m_heldStart, first, written) ||
+        !Put(output, m_held, size - first, written))
+        return false;
+    m_heldStart = (m_heldStart + size) % kMaxHeldBytes;
+    m_heldSize -= size;
+    return true;
+}
+
+void SampleTrim::Hold(const unsigned char* data, std::size_t size) {
+    const std::size_t end = (m_heldStart + m_heldSize) % kMaxHeldBytes;
+    const std::size_t first = std::min(size, kMaxHeldBytes - end);
+    std::memcpy(m_held + end, data, first);
+    std::memcpy(m_held, data + first, size - first);
+    m_heldSize += size;
+}

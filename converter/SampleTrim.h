@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Cuts the encoder's delay off the start of the decoded samples and its padding off the end, so
+// that the output holds exactly the samples that were encoded. The end is not known until the
+// stream ends, so the last bytes are held back until more arrive; what is still held at the end
+// is the padding. Its buffer belongs to the object, so nothing is allocated while it runs.
+class SampleTrim {
+public:
+    // The LAME tag gives the padding in 12 bits: at most 4,095 samples of two channels.
+    static constexpr std::size_t kMaxHeldBytes = 4095 * 2 * 2;
+
+    // Bytes of interleaved samples to drop at the start, and to hold back from the end.
+    void Set(std::size_t skipBytes, std::size_t holdBytes);
+
+    // Writes what of the bytes is neither skipped nor, for now, held. Returns false when the
+    // output fails; written grows by the bytes that reached it.
+    bool Write(std::FILE* output, const unsigned char* data, std::size_t size,
+               std::int64_t& written);
+
+private:
+    bool WriteHeld(std::FILE* output, std::size_t size, std::int64_t& written);
+    void Hold(const unsigned char* data, std::size_t size);
+
+    std::size_t m_skip = 0;
+    std::size_t m_hold = 0;
+    // A ring: m_heldSize bytes from m_heldStart on, wrapping at the end.
+    std::size_t m_heldStart = 0;
+    std::size_t m_heldSize = 0;
+    unsigned char m_held[kMaxHeldBytes];
+};
