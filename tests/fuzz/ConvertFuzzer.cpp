@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
 #include <unistd.h>
 
 #include "converter/AudioConverter.h"
@@ -53,16 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result.inputBefore.assign(data, data + size);
     if (!WriteFileBytes(result.inputPath, result.inputBefore))
         Fail("can't write the input file");
-    unlink(result.outputPath.c_str());
 
-    g_log = {};
-    AudioConverter converter;
-    result.status =
-        converter.ConvertFile(result.inputPath.c_str(), result.outputPath.c_str(), Hook);
-    if (g_log.fault != nullptr)
-        Fail(g_log.fault);
-    const std::string violation = FindContractViolation(result);
-    if (!violation.empty())
-        Fail(violation);
+    // Every input is converted with each decoded sample kept and with the encoder's delay and
+    // padding cut, whose bookkeeping a LAME tag with wild values must not break.
+    for (const bool gapless : {false, true}) {
+        unlink(result.outputPath.c_str());
+        g_log = {};
+        AudioConverter converter;
+        result.status = converter.ConvertFile(result.inputPath.c_str(), result.outputPath.c_str(),
+                                              Hook, {.gapless = gapless});
+        if (g_log.fault != nullptr)
+            Fail(g_log.fault);
+        const std::string violation = FindContractViolation(result);
+        if (!violation.empty())
+            Fail(violation);
+    }
     return 0;
 }

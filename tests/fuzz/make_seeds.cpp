@@ -4,7 +4,9 @@
 #include <string>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/ForeignFiles.h"
 #include "tests/support/Id3Tags.h"
+#include "tests/support/LayerTwo.h"
 #include "tests/support/Mp3Synth.h"
 
 namespace {
@@ -57,6 +59,12 @@ int main(int argc, char** argv) {
         {"id3v2-claims-too-much", Join({MakeId3v2Header(3, 1 << 20, 0), stereo})},
         {"id3v1-and-ape-at-end", Join({stereo, ape, id3v1})},
         {"truncated", Prefix(stereo, stereo.size() * 5 / 8)},
+        {"junk-before-audio", Join({JunkBytes(3000, 1), stereo})},
+        {"riff-wrapped", RiffWrappedMp3(stereo)},
+        {"layer-two", LayerTwoToneStream(6)},
+        {"free-format", EncodeMp3({.bitrateKbps = 96, .freeFormat = true, .seconds = 0.2})},
+        {"pcm-wav", PcmWavFile(22050, 1, 0.1)},
+        {"ogg-vorbis", Prefix(OggVorbisFile(), 2000)},
         {"concatenated-formats",
          Join({Encode(44100, 2, 128, 0.2), Encode(22050, 1, 32, 0.2), Encode(8000, 2, 16, 0.3)})},
     };

@@ -35,7 +35,7 @@ lame_t OpenEncoder(const Mp3Recipe& recipe) {
     return lame;
 }
 
-bool Encode(const Mp3Recipe& recipe, const Sink& sink) {
+bool Encode(const Mp3Recipe& recipe, const Sink& sink, EncoderGap* gap = nullptr) {
     lame_t lame = OpenEncoder(recipe);
     if (lame == nullptr)
         return false;
@@ -60,6 +60,8 @@ bool Encode(const Mp3Recipe& recipe, const Sink& sink) {
         const int bytes = lame_encode_flush(lame, mp3.data(), static_cast<int>(mp3.size()));
         ok = bytes >= 0 && sink(mp3.data(), static_cast<std::size_t>(bytes), false);
     }
+    if (gap != nullptr)
+        *gap = {lame_get_encoder_delay(lame), lame_get_encoder_padding(lame)};
     if (ok && recipe.infoTag) {
         // The encoder leaves room for the tag in the first frame and fills it in at the end.
         const std::size_t bytes = lame_get_lametag_frame(lame, mp3.data(), mp3.size());
@@ -71,16 +73,18 @@ bool Encode(const Mp3Recipe& recipe, const Sink& sink) {
 
 } // namespace
 
-std::vector<unsigned char> EncodeMp3(const Mp3Recipe& recipe) {
+std::vector<unsigned char> EncodeMp3(const Mp3Recipe& recipe, EncoderGap* gap) {
     std::vector<unsigned char> out;
-    const bool ok =
-        Encode(recipe, [&out](const unsigned char* data, std::size_t size, bool atStart) {
+    const bool ok = Encode(
+        recipe,
+        [&out](const unsigned char* data, std::size_t size, bool atStart) {
             if (atStart)
                 std::copy(data, data + size, out.begin());
             else
                 out.insert(out.end(), data, data + size);
             return true;
-        });
+        },
+        gap);
     if (!ok)
         out.clear();
     return out;

@@ -16,8 +16,15 @@ struct Mp3Recipe {
     double seconds = 1.0;
 };
 
-// The whole encoded stream.
-std::vector<unsigned char> EncodeMp3(const Mp3Recipe& recipe);
+// What the encoder added around the signal, in samples per channel: its delay before the first
+// sample and its padding after the last, as the LAME tag of an infoTag stream records them.
+struct EncoderGap {
+    int delay = 0;
+    int padding = 0;
+};
+
+// The whole encoded stream; gap, when not null, receives what the encoder added.
+std::vector<unsigned char> EncodeMp3(const Mp3Recipe& recipe, EncoderGap* gap = nullptr);
 
 // Streams the encoded MP3 into a file, so hour-long inputs never sit in memory. Returns false
 // when the encoder rejects the recipe or the file can't be written.
