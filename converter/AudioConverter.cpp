@@ -1,15 +1,17 @@
 #include "converter/AudioConverter.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
+#include <type_traits>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <lame/lame.h>
 
 #include "converter/Mp3Decoding.h"
 #include "converter/Notification.h"
+#include "converter/WavOutput.h"
 
 namespace {
 
@@ -22,10 +24,30 @@ constexpr char kNoAudio[] = "FATAL ERROR: file '%s' holds no mp3 audio that can 
                             "Aborting!\n";
 constexpr char kSeekWarning[] = "WARNING: can't seek back to adjust length in wave header!";
 
-constexpr std::size_t kStreamBufferSize = 64 * 1024;
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+struct LameCloser {
+    void operator()(lame_t lame) const { lame_close(lame); }
+};
+using LameContext = std::unique_ptr<std::remove_pointer_t<lame_t>, LameCloser>;
+
+struct DecoderCloser {
+    void operator()(hip_t decoder) const { hip_decode_exit(decoder); }
+};
+using Decoder = std::unique_ptr<std::remove_pointer_t<hip_t>, DecoderCloser>;
+
+// A directory opens for reading but yields no bytes: it is no more readable than a missing
+// file.
+InputFile OpenInput(const char* path, struct stat& info) {
+    InputFile input(std::fopen(path, "rb"));
+    if (input && fstat(fileno(input.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+        input.reset();
+        errno = EISDIR;
+    }
+    return input;
 }
 
 std::int64_t MeasureSize(std::FILE* input) {
@@ -35,108 +57,94 @@ std::int64_t MeasureSize(std::FILE* input) {
     return size;
 }
 
-// Removes what is left of a failed run's WAV file, but only while the path still leads to the
-// regular file the run created or truncated: a device, or a file put there since, stays.
-void RemoveOutput(const char* wavPath, const struct stat& written) {
-    if (!S_ISREG(written.st_mode))
-        return;
-    char* resolved = realpath(wavPath, nullptr);
-    if (resolved == nullptr)
-        return;
-    struct stat now {};
-    if (lstat(resolved, &now) == 0 && S_ISREG(now.st_mode) && SameFile(now, written))
-        unlink(resolved);
-    std::free(resolved);
+// The context takes no part in decoding; it is started because a failing start means a broken
+// library.
+LameContext StartLame() {
+    LameContext lame(lame_init());
+    if (lame)
+        lame_set_decode_only(lame.get(), 1);
+    if (!lame || lame_init_params(lame.get()) == -1)
+        return nullptr;
+    return lame;
+}
+
+// Opening the MP3 itself for writing would truncate it before a byte was read, whatever the
+// path's spelling.
+bool IsTheInput(const char* wavPath, const struct stat& input) {
+    struct stat output {};
+    return stat(wavPath, &output) == 0 && output.st_dev == input.st_dev &&
+           output.st_ino == input.st_ino;
 }
 
 } // namespace
 
-void AudioConverter::ReportFatal(ConverterNotifyProc notify, UINT code, const char* format,
-                                 const char* path) {
+void AudioConverter::ReportFatal(ConverterNotifyProc notify, DiagnosticSink diagnostics, UINT code,
+                                 const char* format, const char* path) {
     Notify(notify, code);
     std::snprintf(m_szMessage, sizeof m_szMessage, format, path);
-    std::printf("%s\n", m_szMessage);
+    Diagnose(diagnostics, m_szMessage);
 }
 
 int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
                                 ConverterNotifyProc notify, const ConvertOptions& options) {
-    // Frames are a few KiB each: a larger stream buffer turns a long conversion's tens of
-    // thousands of system calls into a few thousand. The input is read in large blocks already.
-    char outputBuffer[kStreamBufferSize];
+    m_systemError = 0;
+    m_dataBytes = 0;
+    // Everything the run acquired is released when Convert returns.
+    const int status = Convert(mp3Path, wavPath, notify, options);
+    if (status == CONVERT_OK)
+        Notify(notify, NOTIFY_DONE);
+    return status;
+}
 
-    std::FILE* input = std::fopen(mp3Path, "rb");
-    struct stat inputStat {};
-    // A directory opens for reading here but yields no bytes: it is no more readable than a
-    // missing file.
-    if (input != nullptr && (fstat(fileno(input), &inputStat) != 0 || S_ISDIR(inputStat.st_mode))) {
-        std::fclose(input);
-        input = nullptr;
-    }
-    if (input == nullptr) {
-        ReportFatal(notify, NOTIFY_READ_FAILED, kReadOpenFailed, mp3Path);
+int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify,
+                            const ConvertOptions& options) {
+    struct stat inputInfo {};
+    InputFile input = OpenInput(mp3Path, inputInfo);
+    if (!input) {
+        m_systemError = errno;
+        ReportFatal(notify, options.diagnostics, NOTIFY_READ_FAILED, kReadOpenFailed, mp3Path);
         return CONVERT_OPEN_FAILED;
     }
-    const std::int64_t fileSize = MeasureSize(input);
+    const std::int64_t fileSize = MeasureSize(input.get());
 
-    // Opening the MP3 itself for writing would truncate it before a byte was read.
-    struct stat existing {};
-    const bool isInput = stat(wavPath, &existing) == 0 && SameFile(existing, inputStat);
-    std::FILE* output = isInput ? nullptr : std::fopen(wavPath, "wb");
-    if (output == nullptr) {
-        ReportFatal(notify, NOTIFY_WRITE_OPEN_FAILED, kWriteOpenFailed, wavPath);
-        std::fclose(input);
+    WavOutput output;
+    const auto layout = options.rf64 ? WavOutput::Layout::Rf64WhenLarge : WavOutput::Layout::Plain;
+    if (IsTheInput(wavPath, inputInfo) || !output.Open(wavPath, layout)) {
+        m_systemError = output.Error();
+        ReportFatal(notify, options.diagnostics, NOTIFY_WRITE_OPEN_FAILED, kWriteOpenFailed,
+                    wavPath);
         return CONVERT_OPEN_FAILED;
     }
-    struct stat written {};
-    fstat(fileno(output), &written);
-    std::setvbuf(output, outputBuffer, _IOFBF, sizeof outputBuffer);
 
-    lame_t lame = lame_init();
-    if (lame != nullptr)
-        lame_set_decode_only(lame, 1);
-    if (lame == nullptr || lame_init_params(lame) == -1) {
-        ReportFatal(notify, NOTIFY_LAME_FAILED, kLameFailed, nullptr);
-        if (lame != nullptr)
-            lame_close(lame);
-        std::fclose(input);
-        std::fclose(output);
+    const LameContext lame = StartLame();
+    if (!lame) {
+        ReportFatal(notify, options.diagnostics, NOTIFY_LAME_FAILED, kLameFailed, nullptr);
         return CONVERT_LAME_FAILED;
     }
 
-    hip_t decoder = hip_decode_init();
-    Mp3Decoding decoding(input, output, fileSize, notify, options.gapless);
+    const Decoder decoder(hip_decode_init());
+    const DecoderReports reports(decoder.get(), options.diagnostics);
+    Mp3Decoding decoding(input.get(), output, fileSize, notify, options.diagnostics,
+                         options.gapless);
     Notify(notify, NOTIFY_START);
-    decoding.Run(decoder);
+    decoding.Run(decoder.get());
 
-    const bool hasAudio = decoding.HasAudio();
-    bool writeFailed = decoding.WriteFailed();
-    if (hasAudio && !writeFailed) {
-        // Flushing first keeps a failed write from passing for a failed seek.
-        writeFailed = std::fflush(output) != 0;
-        if (!writeFailed) {
-            if (fseeko(output, 0, SEEK_SET) == 0)
-                decoding.WriteFinalHeader();
-            else
-                std::printf("%s\n", kSeekWarning);
-        }
-    }
-
-    hip_decode_exit(decoder);
-    lame_close(lame);
-    std::fclose(input);
-    writeFailed = std::ferror(output) != 0 || writeFailed;
-    writeFailed = std::fclose(output) != 0 || writeFailed;
-
-    if (!hasAudio) {
-        RemoveOutput(wavPath, written);
-        ReportFatal(notify, NOTIFY_NO_AUDIO, kNoAudio, mp3Path);
+    if (!decoding.HasAudio()) {
+        output.Discard();
+        ReportFatal(notify, options.diagnostics, NOTIFY_NO_AUDIO, kNoAudio, mp3Path);
         return CONVERT_NO_AUDIO;
     }
-    if (writeFailed) {
-        RemoveOutput(wavPath, written);
-        ReportFatal(notify, NOTIFY_WRITE_FAILED, kWriteFailed, wavPath);
+    const WavOutput::Finished finished =
+        decoding.WriteFailed() ? WavOutput::Finished::Failed
+                               : output.Finish(decoding.SampleRate(), decoding.Channels());
+    if (finished == WavOutput::Finished::Failed) {
+        m_systemError = output.Error();
+        output.Discard();
+        ReportFatal(notify, options.diagnostics, NOTIFY_WRITE_FAILED, kWriteFailed, wavPath);
         return CONVERT_WRITE_FAILED;
     }
-    Notify(notify, NOTIFY_DONE);
+    if (finished == WavOutput::Finished::HeaderKept)
+        Diagnose(options.diagnostics, kSeekWarning);
+    m_dataBytes = output.DataBytes();
     return CONVERT_OK;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "converter/ConverterNotify.h"
+#include "converter/Diagnostics.h"
 
 // Status codes of AudioConverter::ConvertFile.
 constexpr int CONVERT_OK = 0;
@@ -14,6 +17,12 @@ struct ConvertOptions {
     // Cut the encoder's delay and padding where the stream's LAME tag records them, so that the
     // WAV holds exactly the samples that were encoded. Off, every decoded sample is written.
     bool gapless = false;
+    // Keep room in the header for RF64, and become RF64 when the data passes what a WAV header
+    // can describe. Off, the header is the canonical 44 bytes and its lengths are capped.
+    bool rf64 = false;
+    // Where the engine's diagnostic lines and the decoder's own reports go. None: the engine's
+    // lines go to standard output, and the decoder prints its reports as it does by default.
+    DiagnosticSink diagnostics = nullptr;
 };
 
 // Decodes one MP3 file into a 16-bit PCM WAV file at the stream's own rate and channel count.
@@ -28,9 +37,18 @@ public:
 
     // The text of the last fatal error.
     const char* Message() const { return m_szMessage; }
+    // The system's error code behind the last run's failure to open, read or write, or 0.
+    int SystemError() const { return m_systemError; }
+    // Bytes of samples the last successful run wrote.
+    std::int64_t DataBytes() const { return m_dataBytes; }
 
 private:
-    void ReportFatal(ConverterNotifyProc notify, UINT code, const char* format, const char* path);
+    int Convert(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify,
+                const ConvertOptions& options);
+    void ReportFatal(ConverterNotifyProc notify, DiagnosticSink diagnostics, UINT code,
+                     const char* format, const char* path);
 
     char m_szMessage[1000] = {};
+    int m_systemError = 0;
+    std::int64_t m_dataBytes = 0;
 };

@@ -4,13 +4,11 @@
 
 #include "converter/ConversionMath.h"
 #include "converter/Notification.h"
-#include "converter/WavHeader.h"
+#include "converter/WavOutput.h"
 
 namespace {
 
 constexpr char kDecodeWarning[] = "WARNING: lame decode error occured!";
-// Stands in the header until the real length is known.
-constexpr std::uint32_t kProvisionalDataLength = 0x7FFFFFFF;
 // Bounds the draining of a decoder that keeps failing on what it holds.
 constexpr int kMaxDrainErrors = 64;
 // The decoder's own delay, on top of the encoder's: 528 samples of its filterbank, and one.
@@ -18,10 +16,10 @@ constexpr int kDecoderDelay = 529;
 
 } // namespace
 
-Mp3Decoding::Mp3Decoding(std::FILE* input, std::FILE* output, std::int64_t fileSize,
-                         ConverterNotifyProc notify, bool gapless)
+Mp3Decoding::Mp3Decoding(std::FILE* input, WavOutput& output, std::int64_t fileSize,
+                         ConverterNotifyProc notify, DiagnosticSink diagnostics, bool gapless)
     : m_input(input, fileSize), m_output(output), m_fileSize(fileSize), m_notify(notify),
-      m_gapless(gapless) {}
+      m_diagnostics(diagnostics), m_gapless(gapless) {}
 
 void Mp3Decoding::Run(hip_t decoder) {
     if (!m_input.FindAudio())
@@ -66,11 +64,11 @@ Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned c
     const int samples = hip_decode1_headersB(decoder, chunk.data(), chunk.size(), m_left, m_right,
                                              &m_stream, &encoderDelay, &encoderPadding);
     if (m_stream.header_parsed == 1 && !m_headerWritten) {
-        WritePcmWaveHeader(m_output, kProvisionalDataLength, m_stream.samplerate, m_stream.stereo);
+        m_output.WriteProvisionalHeader(m_stream.samplerate, m_stream.stereo);
         m_headerWritten = true;
     }
     if (samples > 0 && m_stream.header_parsed != 1) {
-        std::printf("%s\n", kDecodeWarning);
+        Diagnose(m_diagnostics, kDecodeWarning);
         return Outcome::Dropped;
     }
     if (samples > 0 && !m_trimStarted)
@@ -113,13 +111,5 @@ bool Mp3Decoding::WriteFrame(int samples) {
             *out++ = static_cast<unsigned char>(right >> 8);
         }
     }
-    return m_trim.Write(m_output, m_frame, static_cast<std::size_t>(out - m_frame), m_sampleBytes);
-}
-
-void Mp3Decoding::WriteFinalHeader() {
-    // The length counts the bytes written rather than samples times the last frame's channel
-    // count: should a stream change its channel count, the two differ, and a header that
-    // claims more or less than the file holds breaks every reader.
-    WritePcmWaveHeader(m_output, WaveDataLength(m_sampleBytes), m_stream.samplerate,
-                       m_stream.stereo);
+    return m_trim.Write(m_output, m_frame, static_cast<std::size_t>(out - m_frame));
 }

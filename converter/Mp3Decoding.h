@@ -7,8 +7,10 @@
 #include <lame/lame.h>
 
 #include "converter/ConverterNotify.h"
+#include "converter/Diagnostics.h"
 #include "converter/Mp3Input.h"
 #include "converter/SampleTrim.h"
+#include "converter/WavOutput.h"
 
 // The decoding stage of one conversion: finds the MPEG audio in the input, feeds it to the
 // decoder chunk by chunk and appends the decoded samples to the WAV output behind a provisional
@@ -16,19 +18,19 @@
 class Mp3Decoding {
 public:
     // gapless: cut the encoder's delay and padding where the stream's LAME tag records them.
-    Mp3Decoding(std::FILE* input, std::FILE* output, std::int64_t fileSize,
-                ConverterNotifyProc notify, bool gapless);
+    Mp3Decoding(std::FILE* input, WavOutput& output, std::int64_t fileSize,
+                ConverterNotifyProc notify, DiagnosticSink diagnostics, bool gapless);
 
     // Decodes the whole input, and then whatever the decoder still holds. Stops early when the
     // output can't be written; does nothing when the input holds no MPEG audio.
     void Run(hip_t decoder);
 
-    // Rewrites the header, at the output's current position, with the real data length and
-    // the format of the last frame.
-    void WriteFinalHeader();
+    // The format of the last frame, which the final header gives.
+    int SampleRate() const { return m_stream.samplerate; }
+    int Channels() const { return m_stream.stereo; }
 
     // Whether any samples were written under a parsed header.
-    bool HasAudio() const { return m_sampleBytes > 0; }
+    bool HasAudio() const { return m_output.DataBytes() > 0; }
     bool WriteFailed() const { return m_writeFailed; }
 
 private:
@@ -41,12 +43,12 @@ private:
     static constexpr int kMaxSamples = 4096;
 
     Mp3Input m_input;
-    std::FILE* m_output;
+    WavOutput& m_output;
     std::int64_t m_fileSize;
     ConverterNotifyProc m_notify;
+    DiagnosticSink m_diagnostics;
     bool m_gapless;
 
-    std::int64_t m_sampleBytes = 0;
     bool m_headerWritten = false;
     bool m_trimStarted = false;
     bool m_writeFailed = false;

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "converter/WavOutput.h"
+
 namespace {
 
-bool Put(std::FILE* output, const unsigned char* data, std::size_t size, std::int64_t& written) {
-    if (size == 0)
-        return true;
-    const std::size_t put = std::fwrite(data, 1, size, output);
-    written += static_cast<std::int64_t>(put);
-    return put == size;
+bool Put(WavOutput& output, const unsigned char* data, std::size_t size) {
+    return size == 0 || output.Append(data, size);
 }
 
 } // namespace
@@ -20,8 +18,7 @@ void SampleTrim::Set(std::size_t skipBytes, std::size_t holdBytes) {
     m_hold = std::min(holdBytes, kMaxHeldBytes);
 }
 
-bool SampleTrim::Write(std::FILE* output, const unsigned char* data, std::size_t size,
-                       std::int64_t& written) {
+bool SampleTrim::Write(WavOutput& output, const unsigned char* data, std::size_t size) {
     const std::size_t skipped = std::min(m_skip, size);
     m_skip -= skipped;
     data += skipped;
@@ -32,10 +29,10 @@ bool SampleTrim::Write(std::FILE* output, const unsigned char* data, std::size_t
     if (total > m_hold) {
         const std::size_t out = total - m_hold;
         const std::size_t fromHeld = std::min(out, m_heldSize);
-        if (!WriteHeld(output, fromHeld, written))
+        if (!WriteHeld(output, fromHeld))
             return false;
         const std::size_t fromData = out - fromHeld;
-        if (!Put(output, data, fromData, written))
+        if (!Put(output, data, fromData))
             return false;
         data += fromData;
         size -= fromData;
@@ -44,10 +41,9 @@ bool SampleTrim::Write(std::FILE* output, const unsigned char* data, std::size_t
     return true;
 }
 
-bool SampleTrim::WriteHeld(std::FILE* output, std::size_t size, std::int64_t& written) {
+bool SampleTrim::WriteHeld(WavOutput& output, std::size_t size) {
     const std::size_t first = std::min(size, kMaxHeldBytes - m_heldStart);
-    if (!Put(output, m_held + m_heldStart, first, written) ||
-        !Put(output, m_held, size - first, written))
+    if (!Put(output, m_held + m_heldStart, first) || !Put(output, m_held, size - first))
         return false;
     m_heldStart = (m_heldStart + size) % kMaxHeldBytes;
     m_heldSize -= size;

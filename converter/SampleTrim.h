@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+
+class WavOutput;
 
 // Cuts the encoder's delay off the start of the decoded samples and its padding off the end, so
 // that the output holds exactly the samples that were encoded. The end is not known until the
@@ -16,13 +17,12 @@ public:
     // Bytes of interleaved samples to drop at the start, and to hold back from the end.
     void Set(std::size_t skipBytes, std::size_t holdBytes);
 
-    // Writes what of the bytes is neither skipped nor, for now, held. Returns false when the
-    // output fails; written grows by the bytes that reached it.
-    bool Write(std::FILE* output, const unsigned char* data, std::size_t size,
-               std::int64_t& written);
+    // Appends what of the bytes is neither skipped nor, for now, held. False when the output
+    // fails.
+    bool Write(WavOutput& output, const unsigned char* data, std::size_t size);
 
 private:
-    bool WriteHeld(std::FILE* output, std::size_t size, std::int64_t& written);
+    bool WriteHeld(WavOutput& output, std::size_t size);
     void Hold(const unsigned char* data, std::size_t size);
 
     std::size_t m_skip = 0;

@@ -182,15 +182,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, NoAudio,
                                          NoAudioCase{"Noise", NoiseContent()}),
                          RowName());
 
-// The run opened, and so truncated, the WAV that was there: what is left of it is no
-// conversion and must go too.
-TEST_F(FailureTest, NoAudioRemovesAWavThatExistedBefore) {
+// The WAV is written aside and put in place only when complete: a run that fails leaves the
+// file that was there as it was.
+TEST_F(FailureTest, NoAudioLeavesAWavThatExistedBefore) {
     const std::string mp3Path = m_dir.File("empty.mp3");
     const std::string wavPath = m_dir.File("old.wav");
     ASSERT_TRUE(WriteFileBytes(mp3Path, {}));
     ASSERT_TRUE(WriteFileBytes(wavPath, Bytes(4096, 0x11)));
     EXPECT_EQ(Convert(mp3Path, wavPath).status, CONVERT_NO_AUDIO);
-    EXPECT_FALSE(FileExists(wavPath));
+    EXPECT_EQ(ReadFileBytes(wavPath), Bytes(4096, 0x11));
 }
 
 struct FullDeviceCase {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// The WAV file of one conversion, from opening to a finished file or none. A regular file, or a
+// path where nothing is yet, is written into a hidden file in the same folder and renamed onto
+// the path only when complete, so that a failed or interrupted conversion leaves whatever was
+// there before; a device, a FIFO or standard output is written directly. Destroying an output
+// that was not finished discards it.
+class WavOutput {
+public:
+    // How the header is laid out: the canonical 44 bytes, or 80 that keep room for RF64.
+    enum class Layout { Plain, Rf64WhenLarge };
+    enum class Finished { Complete, HeaderKept, Failed };
+
+    WavOutput() = default;
+    ~WavOutput() { Discard(); }
+    WavOutput(const WavOutput&) = delete;
+    WavOutput& operator=(const WavOutput&) = delete;
+
+    // Standard output itself, rather than the file behind it opened again: a shell's redirection
+    // keeps its offset and its append mode.
+    static constexpr char kStandardOutput[] = "/dev/stdout";
+
+    // False, with Error() set, when the path can't be written.
+    bool Open(const char* path, Layout layout);
+
+    // Stands in the header until the real lengths are known.
+    void WriteProvisionalHeader(int sampleRate, int channels);
+    bool Append(const unsigned char* data, std::size_t size);
+
+    // Writes the header again with the real lengths, closes the file and puts it in place.
+    // HeaderKept: the output can't seek back (a pipe), so the provisional header stays.
+    Finished Finish(int sampleRate, int channels);
+
+    // Removes what was written aside; a device or standard output keeps what it was sent.
+    void Discard();
+
+    std::int64_t DataBytes() const { return m_dataBytes; }
+    // The system's error code of the last failure, or 0.
+    int Error() const { return m_error; }
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    bool OpenAside(const std::string& target, unsigned mode);
+    void WriteHeader(std::int64_t dataLength, int sampleRate, int channels);
+    bool Fail();
+
+    std::unique_ptr<std::FILE, Closer> m_file;
+    Layout m_layout = Layout::Plain;
+    std::string m_temporary; // the hidden file, while there is one
+    std::string m_target;    // where it goes when complete
+    off_t m_headerAt = 0;
+    bool m_canSeekBack = true;
+    std::int64_t m_dataBytes = 0;
+    int m_error = 0;
+    char m_buffer[64 * 1024];
+};
