@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "cli/Conversion.h"
-#include "cli/FileKind.h"
+#include "cli/Interruption.h"
 #include "cli/ProcessPool.h"
 
 BatchRunner::BatchRunner(const Options& options, ProgressBar* bar)
-    : m_force(options.force), m_jobs(options.jobs), m_convertOptions{.gapless = options.gapless},
+    : m_force(options.force),
+      m_jobs(options.jobs), m_settings{{.gapless = options.gapless, .rf64 = options.rf64},
+                                       options.quiet},
       m_bar(bar), m_reporter(options.quiet) {}
 
 bool BatchRunner::Run(const std::vector<Job>& jobs) {
@@ -23,8 +25,12 @@ bool BatchRunner::Run(const std::vector<Job>& jobs) {
 void BatchRunner::RunHere(const std::vector<Job>& jobs) {
     for (const Job& job : jobs) {
         OutputClaim claim;
-        if (Prepare(job, claim))
-            Finish(job, claim, ConvertInThisProcess(job, m_convertOptions, m_bar));
+        if (!Prepare(job, claim))
+            continue;
+        WatchClaimedOutput(&claim);
+        const JobResult result = ConvertInThisProcess(job, m_settings, m_bar);
+        Finish(job, claim, result);
+        WatchClaimedOutput(nullptr);
     }
 }
 
@@ -37,16 +43,30 @@ void BatchRunner::RunInProcesses(const std::vector<Job>& jobs) {
             const Job& job = jobs[next];
             if (!Prepare(job, claims[next]))
                 continue;
+            // A worker says why its file failed, since only it knows; the parent counts.
             const auto convert = [this, &job] {
-                return ExitCodeOf(ConvertInThisProcess(job, m_convertOptions, nullptr));
+                const JobResult result = ConvertInThisProcess(job, m_settings, nullptr);
+                if (result.outcome != Outcome::Converted)
+                    m_reporter.NotConverted(job, result.reason);
+                return ExitCodeOf(result.outcome);
             };
-            if (!pool.Start(next, convert))
-                Finish(job, claims[next], Outcome::ProcessFailed);
+            // The worker removes the name it was given when a signal ends it.
+            WatchClaimedOutput(&claims[next]);
+            const bool started = pool.Start(next, convert);
+            WatchClaimedOutput(nullptr);
+            if (!started)
+                Finish(job, claims[next], {Outcome::ProcessFailed, "can't start a process"});
         }
         if (!pool.Idle()) {
             const ProcessPool::Finished finished = pool.WaitAny();
-            Finish(jobs[finished.tag], claims[finished.tag],
-                   OutcomeOfWaitStatus(finished.waitStatus));
+            const Job& job = jobs[finished.tag];
+            const Outcome outcome = OutcomeOfWaitStatus(finished.waitStatus);
+            if (outcome == Outcome::Converted || outcome == Outcome::ProcessFailed) {
+                Finish(job, claims[finished.tag], {outcome, FailureReason(outcome, job.output)});
+            } else {
+                claims[finished.tag].Undo();
+                m_allConverted = false;
+            }
         }
     }
 }
@@ -54,6 +74,8 @@ void BatchRunner::RunInProcesses(const std::vector<Job>& jobs) {
 bool BatchRunner::Prepare(const Job& job, OutputClaim& claim) {
     if (!job.refusal.empty()) {
         m_reporter.NotConverted(job, job.refusal);
+    } else if (job.output == kStandardStream) {
+        return true;
     } else {
         switch (claim.Claim(job.output)) {
         case ClaimResult::Created:
@@ -73,13 +95,12 @@ bool BatchRunner::Prepare(const Job& job, OutputClaim& claim) {
     return false;
 }
 
-void BatchRunner::Finish(const Job& job, const OutputClaim& claim, Outcome outcome) {
-    if (outcome == Outcome::Converted) {
+void BatchRunner::Finish(const Job& job, const OutputClaim& claim, const JobResult& result) {
+    if (result.outcome == Outcome::Converted) {
         m_reporter.Converted(job);
         return;
     }
     claim.Undo();
-    m_reporter.NotConverted(job, outcome == Outcome::NoAudio ? NoAudioReason(job.input)
-                                                             : FailureReason(outcome, job.output));
+    m_reporter.NotConverted(job, result.reason);
     m_allConverted = false;
 }

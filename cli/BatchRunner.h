@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "cli/Conversion.h"
 #include "cli/ConversionPlan.h"
 #include "cli/Outcome.h"
 #include "cli/OutputClaim.h"
 #include "cli/ProgressBar.h"
 #include "cli/ResultReporter.h"
-#include "converter/AudioConverter.h"
 
 // Converts the planned jobs one after another in this process, or in up to options.jobs child
 // processes at once, and reports each file as it is done with.
@@ -24,11 +24,11 @@ private:
     void RunInProcesses(const std::vector<Job>& jobs);
     // Reports the job and returns false when it must not run.
     bool Prepare(const Job& job, OutputClaim& claim);
-    void Finish(const Job& job, const OutputClaim& claim, Outcome outcome);
+    void Finish(const Job& job, const OutputClaim& claim, const JobResult& result);
 
     bool m_force;
     int m_jobs;
-    ConvertOptions m_convertOptions;
+    ConversionSettings m_settings;
     ProgressBar* m_bar;
     ResultReporter m_reporter;
     bool m_allConverted{true};

@@ -1,13 +1,22 @@
 #include "cli/Conversion.h"
 
-#include "converter/AudioConverter.h"
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "cli/FileKind.h"
+#include "cli/Options.h"
+#include "converter/ConversionMath.h"
 
 namespace {
 
-// The engine's hook is a bare function pointer, so the run it reports on lives here; one slot
-// is enough since a process converts one file at a time.
+// The engine's hook and sink are bare function pointers, so the run they report on lives here;
+// one slot is enough since a process converts one file at a time.
 struct RunState {
     ProgressBar* bar = nullptr;
+    bool quiet = false;
     UINT failure = 0;
 };
 RunState g_run;
@@ -18,25 +27,81 @@ int OnConverterNotify(HMODULE, UINT code, INT value, INT) {
             g_run.bar->Update(value);
     } else if (code != NOTIFY_START && code != NOTIFY_DONE) {
         g_run.failure = code;
-        // The engine describes the failure on standard output right after this call.
-        if (g_run.bar != nullptr)
-            g_run.bar->Clear();
     }
     return 0;
 }
 
+void PrintLine(const std::string& line) {
+    if (g_run.bar != nullptr) {
+        g_run.bar->PrintAbove(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
+}
+
+// The engine's warnings and the decoder's reports go above the bar. Its fatal lines do not: each
+// failure gets one line of ours, with the system's reason.
+void OnDiagnostic(const char* line) {
+    constexpr char kFatal[] = "FATAL ERROR: ";
+    if (!g_run.quiet && std::strncmp(line, kFatal, sizeof kFatal - 1) != 0)
+        PrintLine(line);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string Duration(std::int64_t seconds) {
+    char text[64];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%" PRId64 " h %02" PRId64 " min", seconds / 3600,
+                      seconds / 60 % 60);
+    else
+        std::snprintf(text, sizeof text, "%" PRId64 " min %02" PRId64 " s", seconds / 60,
+                      seconds % 60);
+    return text;
+}
+
+// A WAV header counts at most kMaxWaveDataLength bytes: readers stop there.
+void WarnOfCappedLength(const Job& job, const AudioConverter& converter) {
+    const std::int64_t bytesPerSecond = converter.BytesPerSecond();
+    const std::int64_t beyond = converter.DataBytes() - std::int64_t{kMaxWaveDataLength};
+    if (beyond <= 0 || bytesPerSecond <= 0)
+        return;
+    PrintLine(std::string(kProgramName) + ": " + job.input + ": warning: a WAV header counts " +
+              Duration(kMaxWaveDataLength / bytesPerSecond) + " of this audio, so readers miss " +
+              "the last " + Duration(beyond / bytesPerSecond) +
+              "; --rf64 writes an RF64 file that holds it all");
+}
+
+std::string Reason(Outcome outcome, const Job& job, int systemError) {
+    if (outcome == Outcome::NoAudio && IsRegularFile(job.input))
+        return NoAudioReason(job.input);
+    return FailureReason(outcome, job.output == kStandardStream ? "standard output" : job.output,
+                         systemError);
+}
+
 } // namespace
 
-Outcome ConvertInThisProcess(const Job& job, const ConvertOptions& options, ProgressBar* bar) {
-    g_run = {bar, 0};
+JobResult ConvertInThisProcess(const Job& job, const ConversionSettings& settings,
+                               ProgressBar* bar) {
+    g_run = {bar, settings.quiet, 0};
     if (bar != nullptr)
         bar->Begin(job.input);
+    ConvertOptions options = settings.engine;
+    options.diagnostics = OnDiagnostic;
     AudioConverter converter;
-    const int status =
-        converter.ConvertFile(job.input.c_str(), job.output.c_str(), OnConverterNotify, options);
+    const int status = converter.ConvertFile(
+        EngineInputPath(job).c_str(), EngineOutputPath(job).c_str(), OnConverterNotify, options);
+    if (status == CONVERT_OK && !settings.quiet && !settings.engine.rf64)
+        WarnOfCappedLength(job, converter);
     if (bar != nullptr)
         bar->Clear();
     const UINT failure = g_run.failure;
     g_run = {};
-    return OutcomeOfStatus(status, failure);
+    const Outcome outcome = OutcomeOfStatus(status, failure);
+    return {outcome, outcome == Outcome::Converted ? std::string()
+                                                   : Reason(outcome, job, converter.SystemError())};
 }

@@ -1,13 +1,29 @@
 #include "cli/ConversionPlan.h"
 
+#include <sys/stat.h>
+
 #include "cli/FileIdentity.h"
 #include "cli/OutputNaming.h"
 
 namespace {
 
+// What -d names the WAV of standard input.
+constexpr char kStandardInputName[] = "stdin";
+
+// Standard input, a FIFO, a terminal: anything that is neither a file nor a folder (which fails
+// as unreadable, like a missing file).
+bool IsStream(const std::string& input) {
+    struct stat info {};
+    return input == kStandardStream ||
+           (stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+}
+
 std::string Refusal(const std::vector<Job>& jobs, const std::vector<FileIdentity>& inputs,
                     std::size_t index, const std::vector<FileIdentity>& outputs) {
     const Job& job = jobs[index];
+    if (job.output.empty())
+        return job.input == kStandardStream ? "reading standard input needs -o or -d"
+                                            : "not a regular file: name the output with -o or -d";
     if (outputs[index] == inputs[index])
         return "the output " + job.output + " is this input itself";
     for (std::size_t other = 0; other < inputs.size(); ++other) {
@@ -23,14 +39,27 @@ std::string Refusal(const std::vector<Job>& jobs, const std::vector<FileIdentity
 
 } // namespace
 
+std::string EngineInputPath(const Job& job) {
+    return job.input == kStandardStream ? "/dev/stdin" : job.input;
+}
+
+std::string EngineOutputPath(const Job& job) {
+    return job.output == kStandardStream ? "/dev/stdout" : job.output;
+}
+
 std::vector<Job> PlanJobs(const Options& options) {
     std::vector<Job> jobs;
     std::vector<FileIdentity> inputs;
     std::vector<FileIdentity> outputs;
     for (const std::string& input : options.inputs) {
-        jobs.push_back({input, OutputPathFor(input, options.outputFile, options.outputDir), {}});
-        inputs.emplace_back(input);
-        outputs.emplace_back(jobs.back().output);
+        const bool named = !options.outputFile.empty() || !options.outputDir.empty();
+        const std::string nameFrom = input == kStandardStream ? kStandardInputName : input;
+        Job job{input, {}, {}};
+        if (!IsStream(input) || named)
+            job.output = OutputPathFor(nameFrom, options.outputFile, options.outputDir);
+        jobs.push_back(job);
+        inputs.emplace_back(EngineInputPath(job));
+        outputs.emplace_back(EngineOutputPath(job));
     }
     for (std::size_t index = 0; index < jobs.size(); ++index)
         jobs[index].refusal = Refusal(jobs, inputs, index, outputs);

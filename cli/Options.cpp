@@ -11,16 +11,14 @@ namespace {
 
 // Long options without a short form take codes beyond any character.
 constexpr int kNoGapless = 256;
+constexpr int kRf64 = 257;
 
-constexpr option kLongOptions[] = {{"output", required_argument, nullptr, 'o'},
-                                   {"directory", required_argument, nullptr, 'd'},
-                                   {"force", no_argument, nullptr, 'f'},
-                                   {"quiet", no_argument, nullptr, 'q'},
-                                   {"jobs", required_argument, nullptr, 'j'},
-                                   {"no-gapless", no_argument, nullptr, kNoGapless},
-                                   {"help", no_argument, nullptr, 'h'},
-                                   {"version", no_argument, nullptr, 'V'},
-                                   {nullptr, 0, nullptr, 0}};
+constexpr option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'}, {"directory", required_argument, nullptr, 'd'},
+    {"force", no_argument, nullptr, 'f'},        {"quiet", no_argument, nullptr, 'q'},
+    {"jobs", required_argument, nullptr, 'j'},   {"no-gapless", no_argument, nullptr, kNoGapless},
+    {"rf64", no_argument, nullptr, kRf64},       {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
 
 constexpr char kShortOptions[] = "o:d:fqj:hV";
 
@@ -75,6 +73,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         case kNoGapless:
             options.gapless = false;
             break;
+        case kRf64:
+            options.rf64 = true;
+            break;
         case 'j':
             if (!ParseJobCount(optarg, options.jobs))
                 return UsageError(std::string("invalid job count '") + optarg +
@@ -103,37 +104,43 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 const char* UsageText() {
-    return R"(Usage: velorin-convert [OPTION]... INPUT.mp3...
+    return R"(Usage: velorin-convert [OPTION]... INPUT...
 Convert MP3 files into 16-bit PCM WAV files.
 
 Each WAV is written next to its input, with the input's extension replaced by
 .wav (or .wav appended when it has none), unless -o or -d says otherwise. An
-existing file is not overwritten without -f, and an input never is: a file whose
-output would be an input, or the output of an earlier input, is refused.
+INPUT of - reads standard input; it, and any input that is not a regular file,
+needs -o or -d. An existing file is not overwritten without -f, and an input
+never is: a file whose output would be an input, or the output of an earlier
+input, is refused. A WAV is written into a hidden file beside it and renamed
+into place when complete, so a failed or interrupted conversion leaves whatever
+was there before.
 
-  -o, --output=FILE      write the WAV to FILE (a single input only)
+  -o, --output=FILE      write the WAV to FILE (a single input only); - writes
+                         it to standard output
   -d, --directory=DIR    write each WAV into DIR, named after its input
   -f, --force            overwrite existing files, inputs excepted
   -j, --jobs=N           convert up to N files at once, each in its own process
                          (default 1)
-  -q, --quiet            print neither progress nor success lines; failures are
-                         still reported
+  -q, --quiet            print neither progress nor success lines nor warnings;
+                         failures are still reported
       --no-gapless       keep every decoded sample; by default the encoder's
                          delay and padding are cut where the stream's LAME tag
                          records them, so the WAV holds exactly what was encoded
+      --rf64             write RF64 when the audio passes the 4 GiB a WAV header
+                         can describe (a plain WAV otherwise); without it, such
+                         a WAV is capped and a warning says what readers miss
   -h, --help             print this help and exit
   -V, --version          print the version and exit
 
-Each converted file gets a line "converted INPUT -> OUTPUT" on standard output;
-each file that is not converted gets "velorin-convert: INPUT: REASON" on
-standard error, and the others are still converted. The converter's own
-"FATAL ERROR" and "WARNING" lines go to standard output as it writes them.
-With -j 1 and standard error a terminal, a progress bar with the file name and
-percentage is drawn there while each file converts, then erased for its result
-line; with several files at once, only the result lines appear, in the order
-the files finish.
+Every message goes to standard error: a progress bar fitted to the terminal
+while a file converts (with -j 1, when standard error is a terminal), a line
+"converted INPUT -> OUTPUT" for each converted file, and a line
+"velorin-convert: INPUT: REASON" for each file that is not converted; the
+others are still converted. Standard output carries nothing but the WAV of
+-o -.
 
 Exit status: 0 when every file was converted, 1 when any was not (a missing
-DIR included), 2 for a usage error.
+DIR included), 2 for a usage error, 128+N when stopped by signal N.
 )";
 }

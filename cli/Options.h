@@ -4,6 +4,8 @@
 #include <vector>
 
 inline constexpr char kProgramName[] = "velorin-convert";
+// As an input, standard input; as the output, standard output.
+inline constexpr char kStandardStream[] = "-";
 
 // What the command line asks for.
 struct Options {
@@ -13,6 +15,7 @@ struct Options {
     bool force = false;
     bool quiet = false;
     bool gapless = true; // --no-gapless keeps the encoder's delay and padding
+    bool rf64 = false;
     int jobs = 1;
 };
 

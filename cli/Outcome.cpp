@@ -1,5 +1,7 @@
 #include "cli/Outcome.h"
 
+#include <cstring>
+
 #include <sys/wait.h>
 
 #include "converter/AudioConverter.h"
@@ -56,18 +58,20 @@ Outcome OutcomeOfWaitStatus(int waitStatus) {
     return Outcome::ProcessFailed;
 }
 
-std::string FailureReason(Outcome outcome, const std::string& output) {
+std::string FailureReason(Outcome outcome, const std::string& output, int systemError) {
+    const std::string because =
+        systemError != 0 ? std::string(": ") + std::strerror(systemError) : std::string();
     switch (outcome) {
     case Outcome::Converted:
         break;
     case Outcome::InputUnreadable:
-        return "can't read input";
+        return "can't read input" + because;
     case Outcome::OutputUnwritable:
-        return "can't write output " + output;
+        return "can't write output " + output + because;
     case Outcome::DecoderInitFailed:
         return "decoder init failed";
     case Outcome::WriteFailed:
-        return "write failed on " + output;
+        return "write failed on " + output + because;
     case Outcome::NoAudio:
         return "no MPEG audio that can be decoded";
     case Outcome::ProcessFailed:

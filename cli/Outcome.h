@@ -23,5 +23,6 @@ Outcome OutcomeOfStatus(int status, UINT failureNotification);
 int ExitCodeOf(Outcome outcome);
 Outcome OutcomeOfWaitStatus(int waitStatus);
 
-// Why the file was not converted, for the failure line.
-std::string FailureReason(Outcome outcome, const std::string& output);
+// Why the file was not converted, for the failure line: output names the WAV, systemError is the
+// system's error code behind the failure, or 0.
+std::string FailureReason(Outcome outcome, const std::string& output, int systemError = 0);

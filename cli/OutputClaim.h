@@ -17,6 +17,12 @@ public:
     // to that file: what the engine removed or someone put there since is left alone.
     void Undo() const;
 
+    // The file the claim created, if it did.
+    bool Created() const { return m_created; }
+    const std::string& Path() const { return m_path; }
+    dev_t Device() const { return m_device; }
+    ino_t Inode() const { return m_inode; }
+
 private:
     std::string m_path;
     bool m_created{false};

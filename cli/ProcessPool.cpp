@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli/Interruption.h"
+
 namespace {
 
 // What a child reports when its task throws: any code outside the task's own.
@@ -32,6 +34,7 @@ bool ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
         std::fflush(stderr);
         _exit(code);
     }
+    WatchWorker(pid);
     m_running.emplace(pid, tag);
     return true;
 }
@@ -53,6 +56,7 @@ ProcessPool::Finished ProcessPool::WaitAny() {
         if (running == m_running.end())
             continue;
         const Finished finished{running->second, status};
+        ForgetWorker(running->first);
         m_running.erase(running);
         return finished;
     }

@@ -9,7 +9,7 @@ class ResultReporter {
 public:
     explicit ResultReporter(bool quiet) : m_quiet(quiet) {}
 
-    // On standard output, unless quiet.
+    // On standard error, unless quiet: standard output may carry a WAV.
     void Converted(const Job& job) const;
     // On standard error, quiet or not.
     void NotConverted(const Job& job, const std::string& reason) const;

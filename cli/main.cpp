@@ -9,6 +9,7 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/ConversionPlan.h"
+#include "cli/Interruption.h"
 #include "cli/Options.h"
 
 namespace {
@@ -44,6 +45,11 @@ int Run(int argc, char** argv) {
     const Options& options = parsed.options;
     if (!options.outputDir.empty() && !CheckOutputDirectory(options.outputDir))
         return kExitSomeFailed;
+    if (options.outputFile == kStandardStream && isatty(STDOUT_FILENO) == 1) {
+        std::fprintf(stderr, "%s: refusing to write audio to a terminal\n", kProgramName);
+        return kExitSomeFailed;
+    }
+    InstallInterruptionHandlers();
 
     // A live bar needs the terminal to itself: with several conversions at once, each file gets
     // its result line as it finishes instead.

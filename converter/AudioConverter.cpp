@@ -89,6 +89,7 @@ int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
                                 ConverterNotifyProc notify, const ConvertOptions& options) {
     m_systemError = 0;
     m_dataBytes = 0;
+    m_bytesPerSecond = 0;
     // Everything the run acquired is released when Convert returns.
     const int status = Convert(mp3Path, wavPath, notify, options);
     if (status == CONVERT_OK)
@@ -146,5 +147,6 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
     if (finished == WavOutput::Finished::HeaderKept)
         Diagnose(options.diagnostics, kSeekWarning);
     m_dataBytes = output.DataBytes();
+    m_bytesPerSecond = std::int64_t{decoding.SampleRate()} * decoding.Channels() * 2;
     return CONVERT_OK;
 }

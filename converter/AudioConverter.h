@@ -39,8 +39,9 @@ public:
     const char* Message() const { return m_szMessage; }
     // The system's error code behind the last run's failure to open, read or write, or 0.
     int SystemError() const { return m_systemError; }
-    // Bytes of samples the last successful run wrote.
+    // Bytes of samples the last successful run wrote, and how many make a second of its audio.
     std::int64_t DataBytes() const { return m_dataBytes; }
+    std::int64_t BytesPerSecond() const { return m_bytesPerSecond; }
 
 private:
     int Convert(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify,
@@ -51,4 +52,5 @@ private:
     char m_szMessage[1000] = {};
     int m_systemError = 0;
     std::int64_t m_dataBytes = 0;
+    std::int64_t m_bytesPerSecond = 0;
 };

@@ -31,7 +31,8 @@ constexpr std::uint32_t kDs64ChunkSize = 28;
 constexpr std::uint32_t kRf64Overhead = kRiffOverhead + 8 + kDs64ChunkSize;
 // A 32-bit size that says "look in ds64".
 constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFF;
-constexpr std::uint64_t kLargestPlainData = 0xFFFFFFD0;
+// Beyond this, the RIFF size (the data and the overhead) no longer fits in 32 bits.
+constexpr std::uint64_t kLargestPlainData = 0xFFFFFFFFu - kRf64Overhead;
 
 void PutFormatChunk(std::FILE* stream, std::uint32_t rate, std::uint32_t count) {
     std::fwrite("fmt ", 4, 1, stream);

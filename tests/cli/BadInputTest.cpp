@@ -1,6 +1,6 @@
 // Every bad input of the shared table, handed to the built velorin-convert: the exit code, the
-// line that names the input and the reason, the engine's own account where the engine ran, the
-// input left as it was and what is left on disk.
+// line that names the input and the reason, nothing on standard output, the input left as it
+// was and what is left on disk.
 
 #include <algorithm>
 #include <filesystem>
@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliProcess.h"
-#include "tests/support/RowName.h"
 #include "tests/support/BadInputs.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -84,16 +84,20 @@ TEST_P(CliBadInput, FailsCleanlyOrConvertsWhatIsThere) {
         run = RunCli(dir.Path(), Arguments(input));
     }
 
+    // Standard output is kept for WAV bytes: every line goes to standard error.
+    EXPECT_EQ(run.out, "");
     if (row.outcome == BadInputOutcome::Converts) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "converted " + input.mp3Path + " -> " + input.wavPath + "\n");
+        EXPECT_NE(run.err.find("converted " + input.mp3Path + " -> " + input.wavPath + "\n"),
+                  std::string::npos)
+            << run.err;
         EXPECT_EQ(run.err.find(kCommand), std::string::npos) << run.err;
     } else {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(HasOnlyTheCommandsLine(run.err, std::string(kCommand) + ": " + input.mp3Path +
                                                         ": " + input.cliReason + "\n"));
-        const std::string message = ExpectedMessage(row.outcome, input);
-        EXPECT_EQ(run.out, input.cliRunsEngine ? message + "\n" : "");
+        // The engine's own fatal line would say the same again.
+        EXPECT_EQ(run.err.find("FATAL ERROR"), std::string::npos) << run.err;
     }
     EXPECT_EQ(FindDiskViolation(row, input), "");
 }

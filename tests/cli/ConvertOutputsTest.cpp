@@ -55,7 +55,7 @@ TEST_P(ConvertOutputsTest, WritesTheEnginesWavWhereAsked) {
     const CliRun run = Run(args);
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
     for (const Conversion& conversion : c.conversions) {
         SCOPED_TRACE(conversion.input);
         const Bytes wav = Read(conversion.output);
@@ -63,7 +63,7 @@ TEST_P(ConvertOutputsTest, WritesTheEnginesWavWhereAsked) {
         EXPECT_EQ(wav, EngineWav(conversion.input));
         const std::string line =
             "converted " + conversion.input + " -> " + conversion.output + "\n";
-        EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
     }
     EXPECT_EQ(Files(), expectedFiles);
 }

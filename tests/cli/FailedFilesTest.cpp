@@ -1,8 +1,8 @@
 // Files that can't be converted among files that can.
 
-#include "tests/cli/CliFixture.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/cli/CliFixture.h"
 
 namespace {
 
@@ -29,20 +29,21 @@ TEST_P(FailedFilesTest, EachFileGetsItsOwnResult) {
         const std::string mp3 = std::string(name) + ".mp3";
         const std::string wav = std::string(name) + ".wav";
         EXPECT_EQ(Read(wav), EngineWav(mp3));
-        EXPECT_NE(run.out.find("converted " + mp3 + " -> " + wav + "\n"), std::string::npos)
-            << run.out;
+        EXPECT_NE(run.err.find("converted " + mp3 + " -> " + wav + "\n"), std::string::npos)
+            << run.err;
     }
-    EXPECT_NE(run.err.find("velorin-convert: bad.mp3: not MPEG audio (it is a text file)\n"), std::string::npos)
+    EXPECT_NE(run.err.find("velorin-convert: bad.mp3: not MPEG audio (it is a text file)\n"),
+              std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("velorin-convert: missing.mp3: can't read input\n"), std::string::npos)
+    EXPECT_NE(run.err.find("velorin-convert: missing.mp3: can't read input: No such file or "
+                           "directory\n"),
+              std::string::npos)
         << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
-    // The engine's own account of each failure, on standard output.
-    EXPECT_NE(run.out.find("FATAL ERROR: file 'bad.mp3' holds no mp3 audio"), std::string::npos);
-    EXPECT_NE(run.out.find("FATAL ERROR: file 'missing.mp3' can't be open for read"),
-              std::string::npos);
-    EXPECT_EQ(run.out.find("converted bad.mp3"), std::string::npos);
-    EXPECT_EQ(run.out.find("converted missing.mp3"), std::string::npos);
+    // One line a file, whichever process wrote it; nothing on standard output.
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find("converted bad.mp3"), std::string::npos);
+    EXPECT_EQ(run.err.find("converted missing.mp3"), std::string::npos);
     EXPECT_EQ(Files(), (std::set<std::string>{"a.mp3", "a.wav", "b.mp3", "b.wav", "c.mp3", "c.wav",
                                               "bad.mp3"}));
 }
@@ -54,8 +55,9 @@ TEST_P(FailedFilesTest, QuietKeepsOnlyTheFailures) {
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Read("a.wav"), EngineWav("a.mp3"));
-    EXPECT_EQ(run.out.find("converted"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "velorin-convert: missing.mp3: can't read input\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "velorin-convert: missing.mp3: can't read input: No such file or directory\n");
 }
 
 TEST_P(FailedFilesTest, AnUnwritableOutputIsNamed) {

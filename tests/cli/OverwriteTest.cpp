@@ -1,9 +1,10 @@
 // Which existing files the built command may write over.
 
-#include "tests/cli/CliFixture.h"
+#include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "tests/cli/CliFixture.h"
 
 namespace {
 
@@ -25,10 +26,11 @@ TEST_P(OverwriteTest, AnExistingOutputIsKeptAndTheOthersConverted) {
     const CliRun run = Run(Args({"a.mp3", "b.mp3"}));
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "velorin-convert: a.mp3: a.wav already exists (use -f to overwrite)\n");
+    EXPECT_EQ(run.err, "velorin-convert: a.mp3: a.wav already exists (use -f to overwrite)\n"
+                       "converted b.mp3 -> b.wav\n");
     EXPECT_EQ(Read("a.wav"), Bytes(kKeep, kKeep + sizeof kKeep - 1));
     EXPECT_EQ(Read("b.wav"), EngineWav("b.mp3"));
-    EXPECT_EQ(run.out, "converted b.mp3 -> b.wav\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_P(OverwriteTest, ADanglingLinkCountsAsExisting) {
@@ -112,7 +114,7 @@ TEST_P(InputGuardTest, NeverWritesOverAnInputEvenWithForce) {
             EXPECT_NE(run.err.find("velorin-convert: " + input + ": the output "),
                       std::string::npos)
                 << run.err;
-            EXPECT_EQ(run.out.find("converted " + input + " "), std::string::npos) << run.out;
+            EXPECT_EQ(run.err.find("converted " + input + " "), std::string::npos) << run.err;
         }
         for (const std::string& output : c.converted)
             EXPECT_GT(Read(output).size(), 44u) << output;

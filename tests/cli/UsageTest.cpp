@@ -1,8 +1,8 @@
 // The command line as a user types it, through the built command.
 
-#include "tests/cli/CliFixture.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/cli/CliFixture.h"
 
 namespace {
 
@@ -65,8 +65,9 @@ TEST_F(InformationTest, HelpPrintsUsageAndConvertsNothing) {
     for (const char* help : {"--help", "-h"}) {
         const CliRun run = Run({help, "a.mp3"});
         EXPECT_EQ(run.exitCode, 0) << help;
-        EXPECT_EQ(run.out.rfind("Usage: velorin-convert [OPTION]... INPUT.mp3...\n", 0), 0u);
-        for (const char* option : {"--output", "--directory", "--force", "--jobs", "--quiet"})
+        EXPECT_EQ(run.out.rfind("Usage: velorin-convert [OPTION]... INPUT...\n", 0), 0u);
+        for (const char* option :
+             {"--output", "--directory", "--force", "--jobs", "--quiet", "--no-gapless", "--rf64"})
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
         EXPECT_EQ(run.err, "");
     }

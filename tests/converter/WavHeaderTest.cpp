@@ -146,4 +146,68 @@ TEST(WavHeaderRewrite, FinalHeaderChangesOnlyTheTwoLengthFields) {
     EXPECT_EQ(changed, (std::vector<std::size_t>{4, 5, 6, 7, 40, 41, 42, 43}));
 }
 
+// The header that keeps room for RF64: a plain RIFF/WAVE file with a JUNK chunk while the RIFF
+// size fits in 32 bits, RF64 with the real sizes in ds64 beyond.
+struct Rf64Case {
+    std::string name;
+    std::uint64_t dataLength;
+    bool rf64;
+
+    friend void PrintTo(const Rf64Case& row, std::ostream* os) { *os << row.name; }
+};
+
+std::uint64_t Le(const std::vector<unsigned char>& bytes, std::size_t at, int width) {
+    std::uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+std::string Text(const std::vector<unsigned char>& bytes, std::size_t at) {
+    return std::string(bytes.begin() + static_cast<long>(at),
+                       bytes.begin() + static_cast<long>(at) + 4);
+}
+
+class Rf64HeaderBytes : public testing::TestWithParam<Rf64Case> {};
+
+TEST_P(Rf64HeaderBytes, HoldsTheSizesWhereReadersLook) {
+    const Rf64Case& row = GetParam();
+    std::vector<unsigned char> bytes(kRf64HeaderSize + 8, kFiller);
+    std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "r+b");
+    ASSERT_NE(stream, nullptr);
+    WriteRf64ReadyHeader(stream, row.dataLength, 48000, 2);
+    EXPECT_EQ(std::ftell(stream), kRf64HeaderSize);
+    std::fclose(stream);
+
+    EXPECT_EQ(Text(bytes, 0), row.rf64 ? "RF64" : "RIFF");
+    EXPECT_EQ(Le(bytes, 4, 4), row.rf64 ? 0xFFFFFFFFu : row.dataLength + 72);
+    EXPECT_EQ(Text(bytes, 8), "WAVE");
+    EXPECT_EQ(Text(bytes, 12), row.rf64 ? "ds64" : "JUNK");
+    EXPECT_EQ(Le(bytes, 16, 4), 28u);
+    EXPECT_EQ(Le(bytes, 20, 8), row.rf64 ? row.dataLength + 72 : 0u) << "the RIFF size";
+    EXPECT_EQ(Le(bytes, 28, 8), row.rf64 ? row.dataLength : 0u) << "the data size";
+    EXPECT_EQ(Le(bytes, 36, 8), row.rf64 ? row.dataLength / 4 : 0u) << "the sample count";
+    EXPECT_EQ(Le(bytes, 44, 4), 0u) << "no table";
+    EXPECT_EQ(Text(bytes, 48), "fmt ");
+    EXPECT_EQ(Le(bytes, 52, 4), 16u);
+    EXPECT_EQ(Le(bytes, 56, 2), 1u);
+    EXPECT_EQ(Le(bytes, 58, 2), 2u);
+    EXPECT_EQ(Le(bytes, 60, 4), 48000u);
+    EXPECT_EQ(Le(bytes, 64, 4), 192000u);
+    EXPECT_EQ(Le(bytes, 68, 2), 4u);
+    EXPECT_EQ(Le(bytes, 70, 2), 16u);
+    EXPECT_EQ(Text(bytes, 72), "data");
+    EXPECT_EQ(Le(bytes, 76, 4), row.rf64 ? 0xFFFFFFFFu : row.dataLength);
+    EXPECT_EQ(Le(bytes, 80, 4), 0xAAAAAAAAu) << "nothing past the header";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Rf64HeaderBytes,
+    testing::Values(Rf64Case{"Empty", 0, false}, Rf64Case{"Provisional", 0x7FFFFFFF, false},
+                    // The largest RIFF size a 32-bit field holds: 0xFFFFFFB7 + 72.
+                    Rf64Case{"LargestPlain", 0xFFFFFFB7, false},
+                    Rf64Case{"SmallestRf64", 0xFFFFFFB8, true},
+                    Rf64Case{"SevenHoursAt48kStereo", 7ull * 3600 * 192000, true}),
+    RowName());
+
 } // namespace

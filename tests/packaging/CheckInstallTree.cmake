@@ -1,5 +1,6 @@
 # Installs the build into an empty prefix and checks that the desktop finds everything there:
-# the launcher, its icon at every hicolor size, the metadata, and each program they name.
+# the launcher, its icon at every hicolor size, the metadata, and each program they name; and
+# that man(1) and bash find the command line tool's man page and completion.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DDESKTOP_FILE_VALIDATE=...
 #         -DAPPSTREAMCLI=... -P CheckInstallTree.cmake
@@ -17,7 +18,9 @@ set(metainfo "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml")
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
 endforeach()
-list(APPEND expected "${desktop_file}" "${metainfo}")
+set(completion "${PREFIX}/share/bash-completion/completions/velorin-convert")
+list(APPEND expected "${desktop_file}" "${metainfo}" "${PREFIX}/share/man/man1/velorin-convert.1"
+  "${completion}")
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${path}")
     list(APPEND missing "${path}")
@@ -51,6 +54,14 @@ endforeach()
 if(missing)
   list(JOIN missing "\n  " missing)
   message(FATAL_ERROR "not installed:\n  ${missing}")
+endif()
+
+# bash-completion loads the file named after a command when that command is first completed;
+# the file must then register a completion for that same command.
+file(STRINGS "${completion}" registration REGEX "^complete ")
+if(NOT registration MATCHES " velorin-convert$")
+  message(FATAL_ERROR "${completion} does not register a completion for velorin-convert: "
+    "${registration}")
 endif()
 
 # validate-tree also checks that the metadata's launchable matches an installed launcher.

@@ -28,7 +28,10 @@ constexpr std::size_t kLongPath = 4000;
 // Far enough under the 255-byte limit on a name that the last one can take what is left over.
 constexpr std::size_t kLongComponent = 200;
 
-constexpr char kCantRead[] = "can't read input";
+// How velorin-convert says it can't read the input, with the system's reason.
+std::string CantRead(int error) {
+    return std::string("can't read input: ") + std::strerror(error);
+}
 constexpr char kNoAudio[] = "no MPEG audio that can be decoded";
 
 // 0.9 s of stereo at 128 kbit/s: 36 frames of 417 or 418 bytes. 36 is no multiple of 8, so
@@ -135,14 +138,12 @@ Bytes Id3v2ClaimingTooMuch() {
 bool WavInMissingFolder(BadInput& input, const std::string& wavPath) {
     input.wavPath = wavPath;
     input.cliReason = "can't write output " + wavPath + ": " + std::strerror(ENOENT);
-    input.cliRunsEngine = false;
     return PutMp3(input, "in.mp3", Fixture());
 }
 
 bool WavIsTheMp3(BadInput& input, const std::string& wavPath) {
     input.wavPath = wavPath;
     input.cliReason = "the output " + wavPath + " is this input itself";
-    input.cliRunsEngine = false;
     return true;
 }
 
@@ -208,20 +209,20 @@ std::vector<BadInputRow> BadInputRows() {
          [](BadInput& in) {
              in.mp3Path = in.dir + "/missing.mp3";
              in.wavPath = in.dir + "/out.wav";
-             in.cliReason = kCantRead;
+             in.cliReason = CantRead(ENOENT);
              return true;
          }},
         {"Mp3IsADirectory", InputUnreadable, false,
          [](BadInput& in) {
              in.mp3Path = in.dir + "/folder.mp3";
              in.wavPath = in.dir + "/out.wav";
-             in.cliReason = kCantRead;
+             in.cliReason = CantRead(EISDIR);
              return mkdir(in.mp3Path.c_str(), 0755) == 0;
          }},
         {"Mp3Unreadable", InputUnreadable, true,
          [](BadInput& in) {
              in.wavPath = in.dir + "/out.wav";
-             in.cliReason = kCantRead;
+             in.cliReason = CantRead(EACCES);
              // The user nobody may make the WAV, so that reading the MP3 is all that fails.
              return PutMp3(in, "locked.mp3", Fixture()) && chmod(in.mp3Path.c_str(), 0) == 0 &&
                     chmod(in.dir.c_str(), 0777) == 0;
@@ -290,7 +291,6 @@ std::vector<BadInputRow> BadInputRows() {
              const std::string folder = in.dir + "/locked";
              in.wavPath = folder + "/out.wav";
              in.cliReason = "can't write output " + in.wavPath + ": " + std::strerror(EACCES);
-             in.cliRunsEngine = false;
              return PutMp3(in, "in.mp3", Fixture()) && mkdir(folder.c_str(), 0) == 0 &&
                     chmod(folder.c_str(), 0555) == 0 && chmod(in.dir.c_str(), 0755) == 0;
          }},
@@ -320,7 +320,7 @@ std::vector<BadInputRow> BadInputRows() {
         {"WavOnAFullDevice", OutputUnwritable, false,
          [](BadInput& in) {
              in.wavPath = "/dev/full";
-             in.cliReason = "write failed on /dev/full";
+             in.cliReason = std::string("write failed on /dev/full: ") + std::strerror(ENOSPC);
              return PutMp3(in, "in.mp3", Fixture());
          }},
         {"LongPaths", Converts, false,
@@ -336,7 +336,7 @@ std::vector<BadInputRow> BadInputRows() {
          [](BadInput& in) {
              in.mp3Path = LongPath(in.dir, ".mp3", false);
              in.wavPath = in.dir + "/out.wav";
-             in.cliReason = kCantRead;
+             in.cliReason = CantRead(ENOENT);
              return true;
          }},
         {"LongWavPathInAMissingFolder", OutputUnopenable, false,

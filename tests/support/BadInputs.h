@@ -35,11 +35,8 @@ struct BadInput {
     std::int64_t samples = 0;
     Bytes audio;
 
-    // Why velorin-convert -o WAV MP3 turns the input down, after "velorin-convert: MP3: ", and
-    // whether it gets as far as the engine (which then prints its own line on standard output)
-    // or refuses the job first.
+    // Why velorin-convert -o WAV MP3 turns the input down, after "velorin-convert: MP3: ".
     std::string cliReason;
-    bool cliRunsEngine = true;
 
     // What was there before the run, recorded by LayOut.
     Bytes mp3Before;

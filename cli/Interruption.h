@@ -1,0 +1,18 @@
+#pragma once
+
+#include <sys/types.h>
+
+class OutputClaim;
+
+// Ends velorin-convert cleanly on SIGINT, SIGTERM and SIGHUP: the conversion's hidden file and
+// an output name claimed for it are removed, workers are stopped and waited for, and the exit
+// status is 128 + the signal's number. The state lives where a signal handler can reach it.
+void InstallInterruptionHandlers();
+
+// The claimed output to remove when interrupted; nullptr forgets it. A worker process keeps the
+// one watched when it was started.
+void WatchClaimedOutput(const OutputClaim* claim);
+
+// The worker processes to pass a signal on to.
+void WatchWorker(pid_t pid);
+void ForgetWorker(pid_t pid);
