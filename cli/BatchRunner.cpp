@@ -8,9 +8,12 @@
 #include "cli/ProcessPool.h"
 
 BatchRunner::BatchRunner(const Options& options, ProgressBar* bar)
-    : m_force(options.force),
-      m_jobs(options.jobs), m_settings{{.gapless = options.gapless, .rf64 = options.rf64},
-                                       options.quiet},
+    : m_force(options.force), m_jobs(options.jobs),
+      m_settings{{.gapless = options.gapless,
+                  .rf64 = options.rf64,
+                  // With several files at once the cores are busy already.
+                  .parts = options.jobs > 1 && options.inputs.size() > 1 ? 1 : options.split},
+                 options.quiet},
       m_bar(bar), m_reporter(options.quiet) {}
 
 bool BatchRunner::Run(const std::vector<Job>& jobs) {

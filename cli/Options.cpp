@@ -12,13 +12,19 @@ namespace {
 // Long options without a short form take codes beyond any character.
 constexpr int kNoGapless = 256;
 constexpr int kRf64 = 257;
+constexpr int kSplit = 258;
 
-constexpr option kLongOptions[] = {
-    {"output", required_argument, nullptr, 'o'}, {"directory", required_argument, nullptr, 'd'},
-    {"force", no_argument, nullptr, 'f'},        {"quiet", no_argument, nullptr, 'q'},
-    {"jobs", required_argument, nullptr, 'j'},   {"no-gapless", no_argument, nullptr, kNoGapless},
-    {"rf64", no_argument, nullptr, kRf64},       {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
+constexpr option kLongOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                   {"directory", required_argument, nullptr, 'd'},
+                                   {"force", no_argument, nullptr, 'f'},
+                                   {"quiet", no_argument, nullptr, 'q'},
+                                   {"jobs", required_argument, nullptr, 'j'},
+                                   {"no-gapless", no_argument, nullptr, kNoGapless},
+                                   {"rf64", no_argument, nullptr, kRf64},
+                                   {"split", required_argument, nullptr, kSplit},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {"version", no_argument, nullptr, 'V'},
+                                   {nullptr, 0, nullptr, 0}};
 
 constexpr char kShortOptions[] = "o:d:fqj:hV";
 
@@ -76,6 +82,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         case kRf64:
             options.rf64 = true;
             break;
+        case kSplit:
+            if (!ParseJobCount(optarg, options.split))
+                return UsageError(std::string("invalid part count '") + optarg +
+                                  "': give a whole number from 1 up");
+            break;
         case 'j':
             if (!ParseJobCount(optarg, options.jobs))
                 return UsageError(std::string("invalid job count '") + optarg +
@@ -122,6 +133,10 @@ was there before.
   -f, --force            overwrite existing files, inputs excepted
   -j, --jobs=N           convert up to N files at once, each in its own process
                          (default 1)
+      --split=N          decode each file in up to N parts at once, each in its own
+                         process, into the same bytes as one piece (default: one
+                         part per core; files under two minutes, and the files of
+                         a batch with -j above 1, are not split)
   -q, --quiet            print neither progress nor success lines nor warnings;
                          failures are still reported
       --no-gapless       keep every decoded sample; by default the encoder's

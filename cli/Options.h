@@ -16,6 +16,7 @@ struct Options {
     bool quiet = false;
     bool gapless = true; // --no-gapless keeps the encoder's delay and padding
     bool rf64 = false;
+    int split = 0; // parts to decode one file in: 0 for one per core
     int jobs = 1;
 };
 

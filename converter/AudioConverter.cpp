@@ -1,8 +1,10 @@
 #include "converter/AudioConverter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 
 #include "converter/Mp3Decoding.h"
 #include "converter/Notification.h"
+#include "converter/SplitDecoding.h"
 #include "converter/WavOutput.h"
 
 namespace {
@@ -76,6 +79,39 @@ bool IsTheInput(const char* wavPath, const struct stat& input) {
            output.st_ino == input.st_ino;
 }
 
+struct Decoded {
+    bool hasAudio = false;
+    bool writeFailed = false;
+    int sampleRate = 0; // of the last frame, which the final header gives
+    int channels = 0;
+};
+
+int PartsWanted(int parts) {
+    return parts > 0 ? parts : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Decodes the input in parts where that pays and is safe, else, or when the parts went wrong, in
+// one piece.
+Decoded Decode(const char* mp3Path, std::FILE* input, std::int64_t fileSize, WavOutput& output,
+               ConverterNotifyProc notify, const ConvertOptions& options) {
+    SplitDecoding split(mp3Path, input, fileSize, output, notify, options.gapless);
+    const SplitDecoding::Result result =
+        split.Run(PartsWanted(options.parts), options.minFramesPerPart);
+    if (result == SplitDecoding::Result::Decoded)
+        return {output.DataBytes() > 0, false, split.SampleRate(), split.Channels()};
+    if (result == SplitDecoding::Result::Failed &&
+        (!output.Restart() || fseeko(input, 0, SEEK_SET) != 0))
+        return {true, true, 0, 0};
+
+    const Decoder decoder(hip_decode_init());
+    const DecoderReports reports(decoder.get(), options.diagnostics);
+    Mp3Decoding decoding(input, output, fileSize, notify, options.diagnostics, options.gapless,
+                         split.Percent());
+    decoding.Run(decoder.get());
+    return {decoding.HasAudio(), decoding.WriteFailed(), decoding.SampleRate(),
+            decoding.Channels()};
+}
+
 } // namespace
 
 void AudioConverter::ReportFatal(ConverterNotifyProc notify, DiagnosticSink diagnostics, UINT code,
@@ -123,21 +159,17 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
         return CONVERT_LAME_FAILED;
     }
 
-    const Decoder decoder(hip_decode_init());
-    const DecoderReports reports(decoder.get(), options.diagnostics);
-    Mp3Decoding decoding(input.get(), output, fileSize, notify, options.diagnostics,
-                         options.gapless);
     Notify(notify, NOTIFY_START);
-    decoding.Run(decoder.get());
+    const Decoded decoding = Decode(mp3Path, input.get(), fileSize, output, notify, options);
 
-    if (!decoding.HasAudio()) {
+    if (!decoding.hasAudio) {
         output.Discard();
         ReportFatal(notify, options.diagnostics, NOTIFY_NO_AUDIO, kNoAudio, mp3Path);
         return CONVERT_NO_AUDIO;
     }
     const WavOutput::Finished finished =
-        decoding.WriteFailed() ? WavOutput::Finished::Failed
-                               : output.Finish(decoding.SampleRate(), decoding.Channels());
+        decoding.writeFailed ? WavOutput::Finished::Failed
+                             : output.Finish(decoding.sampleRate, decoding.channels);
     if (finished == WavOutput::Finished::Failed) {
         m_systemError = output.Error();
         output.Discard();
@@ -147,6 +179,6 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
     if (finished == WavOutput::Finished::HeaderKept)
         Diagnose(options.diagnostics, kSeekWarning);
     m_dataBytes = output.DataBytes();
-    m_bytesPerSecond = std::int64_t{decoding.SampleRate()} * decoding.Channels() * 2;
+    m_bytesPerSecond = std::int64_t{decoding.sampleRate} * decoding.channels * 2;
     return CONVERT_OK;
 }

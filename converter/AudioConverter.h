@@ -20,6 +20,12 @@ struct ConvertOptions {
     // Keep room in the header for RF64, and become RF64 when the data passes what a WAV header
     // can describe. Off, the header is the canonical 44 bytes and its lengths are capped.
     bool rf64 = false;
+    // Decode in up to this many parts at once, each in a worker process, where the input is a
+    // file long enough for it and the WAV is written aside; the bytes are the same as decoding
+    // in one piece. 0: as many as the machine has cores; 1: one piece.
+    int parts = 0;
+    // The least audio frames a part is worth; 0: about a minute of audio.
+    std::int64_t minFramesPerPart = 0;
     // Where the engine's diagnostic lines and the decoder's own reports go. None: the engine's
     // lines go to standard output, and the decoder prints its reports as it does by default.
     DiagnosticSink diagnostics = nullptr;

@@ -17,9 +17,10 @@ constexpr int kDecoderDelay = 529;
 } // namespace
 
 Mp3Decoding::Mp3Decoding(std::FILE* input, WavOutput& output, std::int64_t fileSize,
-                         ConverterNotifyProc notify, DiagnosticSink diagnostics, bool gapless)
+                         ConverterNotifyProc notify, DiagnosticSink diagnostics, bool gapless,
+                         int progressFloor)
     : m_input(input, fileSize), m_output(output), m_fileSize(fileSize), m_notify(notify),
-      m_diagnostics(diagnostics), m_gapless(gapless) {}
+      m_diagnostics(diagnostics), m_gapless(gapless), m_progressFloor(progressFloor) {}
 
 void Mp3Decoding::Run(hip_t decoder) {
     if (!m_input.FindAudio())
@@ -77,7 +78,8 @@ Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned c
         m_writeFailed = true;
         return Outcome::WriteFailed;
     }
-    Notify(m_notify, NOTIFY_PROGRESS, ProgressPercent(m_input.BytesRead(), m_fileSize));
+    Notify(m_notify, NOTIFY_PROGRESS,
+           std::max(m_progressFloor, ProgressPercent(m_input.BytesRead(), m_fileSize)));
     if (samples > 0)
         return Outcome::Frame;
     return samples == 0 ? Outcome::NeedsInput : Outcome::Error;

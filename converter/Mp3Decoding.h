@@ -18,8 +18,10 @@
 class Mp3Decoding {
 public:
     // gapless: cut the encoder's delay and padding where the stream's LAME tag records them.
+    // progressFloor: the percentage already reported, which progress does not go below.
     Mp3Decoding(std::FILE* input, WavOutput& output, std::int64_t fileSize,
-                ConverterNotifyProc notify, DiagnosticSink diagnostics, bool gapless);
+                ConverterNotifyProc notify, DiagnosticSink diagnostics, bool gapless,
+                int progressFloor = 0);
 
     // Decodes the whole input, and then whatever the decoder still holds. Stops early when the
     // output can't be written; does nothing when the input holds no MPEG audio.
@@ -48,6 +50,7 @@ private:
     ConverterNotifyProc m_notify;
     DiagnosticSink m_diagnostics;
     bool m_gapless;
+    int m_progressFloor;
 
     bool m_headerWritten = false;
     bool m_trimStarted = false;

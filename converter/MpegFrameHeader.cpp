@@ -29,6 +29,12 @@ int MpegFrameHeader::Length() const {
     return bytesPerSecondFactor * bitrate / sampleRate + padding;
 }
 
+int MpegFrameHeader::SideInfoSize() const {
+    if (version == 1)
+        return channels == 1 ? 17 : 32;
+    return channels == 1 ? 9 : 17;
+}
+
 std::optional<MpegFrameHeader> ParseMpegFrameHeader(const unsigned char* data) {
     // 11 sync bits, 2 version bits (01 reserved), 2 layer bits (00 reserved), a protection bit;
     // then 4 bitrate bits, 2 sample-rate bits (11 reserved), padding, private; then the mode.
@@ -49,6 +55,7 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(const unsigned char* data) {
     const auto& bitrates = header.version == 1 ? kMpeg1Bitrates : kMpeg2Bitrates;
     header.bitrateKbps = bitrates[header.layer - 1][bitrateIndex];
     header.padded = (data[2] >> 1 & 1) != 0;
+    header.crc = (data[1] & 1) == 0;
     header.channels = (data[3] >> 6) == 3 ? 1 : 2;
     return header;
 }

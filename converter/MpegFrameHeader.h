@@ -10,6 +10,7 @@ struct MpegFrameHeader {
     int sampleRate = 0;
     int bitrateKbps = 0; // 0 for a free-format stream, whose header does not give the length
     bool padded = false;
+    bool crc = false; // a 16-bit CRC follows the header
     int channels = 0;
 
     bool FreeFormat() const { return bitrateKbps == 0; }
@@ -17,6 +18,11 @@ struct MpegFrameHeader {
     int SlotBytes() const { return layer == 1 ? 4 : 1; }
     // The whole frame's length in bytes, header included; 0 for free format.
     int Length() const;
+    // Samples per channel the frame decodes to.
+    int Samples() const { return layer == 1 ? 384 : layer == 3 && version != 1 ? 576 : 1152; }
+    // Layer III: the side information's size, and where the frame's own main data starts.
+    int SideInfoSize() const;
+    int MainDataStart() const { return 4 + (crc ? 2 : 0) + SideInfoSize(); }
     // Whether a later frame can belong to the same stream as this one.
     bool SameStream(const MpegFrameHeader& other) const {
         return version == other.version && layer == other.layer && sampleRate == other.sampleRate &&

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "converter/WavOutput.h"
-
 namespace {
 
-bool Put(WavOutput& output, const unsigned char* data, std::size_t size) {
+bool Put(SampleSink& output, const unsigned char* data, std::size_t size) {
     return size == 0 || output.Append(data, size);
 }
 
@@ -18,7 +16,7 @@ void SampleTrim::Set(std::size_t skipBytes, std::size_t holdBytes) {
     m_hold = std::min(holdBytes, kMaxHeldBytes);
 }
 
-bool SampleTrim::Write(WavOutput& output, const unsigned char* data, std::size_t size) {
+bool SampleTrim::Write(SampleSink& output, const unsigned char* data, std::size_t size) {
     const std::size_t skipped = std::min(m_skip, size);
     m_skip -= skipped;
     data += skipped;
@@ -41,7 +39,7 @@ bool SampleTrim::Write(WavOutput& output, const unsigned char* data, std::size_t
     return true;
 }
 
-bool SampleTrim::WriteHeld(WavOutput& output, std::size_t size) {
+bool SampleTrim::WriteHeld(SampleSink& output, std::size_t size) {
     const std::size_t first = std::min(size, kMaxHeldBytes - m_heldStart);
     if (!Put(output, m_held + m_heldStart, first) || !Put(output, m_held, size - first))
         return false;

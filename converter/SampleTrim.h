@@ -3,7 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-class WavOutput;
+// Where the samples that pass the trim go.
+class SampleSink {
+public:
+    // False when the bytes could not be written.
+    virtual bool Append(const unsigned char* data, std::size_t size) = 0;
+
+protected:
+    ~SampleSink() = default;
+};
 
 // Cuts the encoder's delay off the start of the decoded samples and its padding off the end, so
 // that the output holds exactly the samples that were encoded. The end is not known until the
@@ -19,10 +27,10 @@ public:
 
     // Appends what of the bytes is neither skipped nor, for now, held. False when the output
     // fails.
-    bool Write(WavOutput& output, const unsigned char* data, std::size_t size);
+    bool Write(SampleSink& output, const unsigned char* data, std::size_t size);
 
 private:
-    bool WriteHeld(WavOutput& output, std::size_t size);
+    bool WriteHeld(SampleSink& output, std::size_t size);
     void Hold(const unsigned char* data, std::size_t size);
 
     std::size_t m_skip = 0;

@@ -179,6 +179,20 @@ WavOutput::Finished WavOutput::Finish(int sampleRate, int channels) {
     return result;
 }
 
+int WavOutput::HeaderSize() const {
+    return m_layout == Layout::Rf64WhenLarge ? kRf64HeaderSize : kWaveHeaderSize;
+}
+
+bool WavOutput::Flush() {
+    return std::fflush(m_file.get()) == 0 || Fail();
+}
+
+bool WavOutput::Restart() {
+    m_dataBytes = 0;
+    return Flush() && (ftruncate(fileno(m_file.get()), 0) == 0 || Fail()) &&
+           (fseeko(m_file.get(), 0, SEEK_SET) == 0 || Fail());
+}
+
 void WavOutput::Discard() {
     m_file.reset();
     if (m_temporary.empty())

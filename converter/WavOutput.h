@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "converter/SampleTrim.h"
+
 // The WAV file of one conversion, from opening to a finished file or none. A regular file, or a
 // path where nothing is yet, is written into a hidden file in the same folder and renamed onto
 // the path only when complete, so that a failed or interrupted conversion leaves whatever was
 // there before; a device, a FIFO or standard output is written directly. Destroying an output
 // that was not finished discards it.
-class WavOutput {
+class WavOutput final : public SampleSink {
 public:
     // How the header is laid out: the canonical 44 bytes, or 80 that keep room for RF64.
     enum class Layout { Plain, Rf64WhenLarge };
@@ -31,7 +33,7 @@ public:
 
     // Stands in the header until the real lengths are known.
     void WriteProvisionalHeader(int sampleRate, int channels);
-    bool Append(const unsigned char* data, std::size_t size);
+    bool Append(const unsigned char* data, std::size_t size) override;
 
     // Writes the header again with the real lengths, closes the file and puts it in place.
     // HeaderKept: the output can't seek back (a pipe), so the provisional header stays.
@@ -39,6 +41,16 @@ public:
 
     // Removes what was written aside; a device or standard output keeps what it was sent.
     void Discard();
+
+    // For samples that other processes write into the file aside, at their offsets behind the
+    // header: the file's path (empty when written directly), the header's size, pushing out
+    // what the stream holds, and counting what they wrote.
+    const std::string& AsidePath() const { return m_temporary; }
+    int HeaderSize() const;
+    bool Flush();
+    void CountWrittenElsewhere(std::int64_t bytes) { m_dataBytes += bytes; }
+    // Empties the file aside, to write it again from the start.
+    bool Restart();
 
     std::int64_t DataBytes() const { return m_dataBytes; }
     // The system's error code of the last failure, or 0.
