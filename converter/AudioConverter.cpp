@@ -80,6 +80,7 @@ bool IsTheInput(const char* wavPath, const struct stat& input) {
 }
 
 struct Decoded {
+    int parts = 1;
     bool hasAudio = false;
     bool writeFailed = false;
     int sampleRate = 0; // of the last frame, which the final header gives
@@ -98,17 +99,17 @@ Decoded Decode(const char* mp3Path, std::FILE* input, std::int64_t fileSize, Wav
     const SplitDecoding::Result result =
         split.Run(PartsWanted(options.parts), options.minFramesPerPart);
     if (result == SplitDecoding::Result::Decoded)
-        return {output.DataBytes() > 0, false, split.SampleRate(), split.Channels()};
+        return {split.Parts(), output.DataBytes() > 0, false, split.SampleRate(), split.Channels()};
     if (result == SplitDecoding::Result::Failed &&
         (!output.Restart() || fseeko(input, 0, SEEK_SET) != 0))
-        return {true, true, 0, 0};
+        return {1, true, true, 0, 0};
 
     const Decoder decoder(hip_decode_init());
     const DecoderReports reports(decoder.get(), options.diagnostics);
     Mp3Decoding decoding(input, output, fileSize, notify, options.diagnostics, options.gapless,
                          split.Percent());
     decoding.Run(decoder.get());
-    return {decoding.HasAudio(), decoding.WriteFailed(), decoding.SampleRate(),
+    return {1, decoding.HasAudio(), decoding.WriteFailed(), decoding.SampleRate(),
             decoding.Channels()};
 }
 
@@ -126,6 +127,7 @@ int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
     m_systemError = 0;
     m_dataBytes = 0;
     m_bytesPerSecond = 0;
+    m_parts = 0;
     // Everything the run acquired is released when Convert returns.
     const int status = Convert(mp3Path, wavPath, notify, options);
     if (status == CONVERT_OK)
@@ -180,5 +182,6 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
         Diagnose(options.diagnostics, kSeekWarning);
     m_dataBytes = output.DataBytes();
     m_bytesPerSecond = std::int64_t{decoding.sampleRate} * decoding.channels * 2;
+    m_parts = decoding.parts;
     return CONVERT_OK;
 }

@@ -48,6 +48,8 @@ public:
     // Bytes of samples the last successful run wrote, and how many make a second of its audio.
     std::int64_t DataBytes() const { return m_dataBytes; }
     std::int64_t BytesPerSecond() const { return m_bytesPerSecond; }
+    // The parts the last successful run decoded its input in: 1 for one piece.
+    int Parts() const { return m_parts; }
 
 private:
     int Convert(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify,
@@ -59,4 +61,5 @@ private:
     int m_systemError = 0;
     std::int64_t m_dataBytes = 0;
     std::int64_t m_bytesPerSecond = 0;
+    int m_parts = 0;
 };

@@ -18,12 +18,15 @@
 
 // A worker reports on its standard output, one line each:
 //   progress BYTES          bytes of the input it has read from part.from on
-//   done BYTES CHECK        it wrote BYTES of samples; CHECK raw bytes follow the line: the
-//                           samples of the frame before its first kept one
+//   done BYTES RATE CHANNELS CHECK
+//                           it wrote BYTES of samples, the last at RATE and CHANNELS; CHECK raw
+//                           bytes follow the line: the samples of the frame before its first
+//                           kept one
 //   failed REASON
 namespace {
 
-constexpr int kNumbers = 12;
+// The job's numbers, after the input and output paths.
+constexpr int kJobNumbers = 12;
 constexpr std::size_t kChunkSize = 4096;
 constexpr int kMaxSamples = 4096;
 // Bounds the draining of a decoder that keeps failing on what it holds.
@@ -70,11 +73,12 @@ private:
     std::int64_t m_written = 0;
 };
 
-// Feeds bytes [from, to) of the input to a fresh decoder and hands each decoded frame, as
-// interleaved 16-bit little-endian bytes, to onFrame; drains the decoder at the end.
+// Feeds bytes [from, to) of the input (to the end when to is negative) to a fresh decoder and
+// hands each decoded frame, as interleaved 16-bit little-endian bytes, to onFrame; drains the
+// decoder at the end. stream is left describing the last frame.
 template <class OnFrame>
-bool DecodeRange(int fd, std::int64_t from, std::int64_t to, OnFrame onFrame,
-                 std::FILE* report = nullptr) {
+bool DecodeRange(int fd, std::int64_t from, std::int64_t to, mp3data_struct& stream,
+                 OnFrame onFrame, std::FILE* report = nullptr) {
     const Decoder decoder = QuietDecoder();
     if (!decoder)
         return false;
@@ -82,7 +86,7 @@ bool DecodeRange(int fd, std::int64_t from, std::int64_t to, OnFrame onFrame,
     short left[kMaxSamples];
     short right[kMaxSamples];
     unsigned char frame[kMaxSamples * 4];
-    mp3data_struct stream{};
+    stream = {};
     const auto decodeOnce = [&](std::size_t length) {
         const int samples = hip_decode1_headers(decoder.get(), chunk, length, left, right, &stream);
         if (samples <= 0 || stream.header_parsed != 1)
@@ -123,7 +127,7 @@ bool DecodeRange(int fd, std::int64_t from, std::int64_t to, OnFrame onFrame,
     }
     // The decoder answers "needs input" once right after a stream's first header, so only a
     // second such answer in a row means it holds nothing more.
-    for (int errors = 0, idle = 0; errors < kMaxDrainErrors && idle < 2;) {
+    for (int errors = 0, idle = 0; errors < kMaxDrainErrors && idle < 4;) {
         const int samples = decodeOnce(0);
         if (samples == -2)
             return false;
@@ -148,6 +152,18 @@ bool WarmupOffsets(int fd, const SplitPart& part, std::vector<std::int64_t>& off
     return true;
 }
 
+// How many frames a decoder started at offsets[first] decodes before the last frame, which
+// offsets.back() ends: fed up to there and drained, it hands that last frame out too.
+int FramesDecodedBefore(int fd, const std::vector<std::int64_t>& offsets, std::size_t first) {
+    int frames = 0;
+    mp3data_struct stream{};
+    DecodeRange(fd, offsets[first], offsets.back(), stream, [&](const unsigned char*, std::size_t) {
+        ++frames;
+        return true;
+    });
+    return frames - 1;
+}
+
 int Fail(std::FILE* report, const char* reason) {
     std::fprintf(report, "failed %s\n", reason);
     std::fflush(report);
@@ -161,17 +177,17 @@ std::vector<std::string> PartJobArguments(const PartJob& job) {
     std::vector<std::string> args{job.input, job.output};
     for (const std::int64_t number :
          {p.from, p.to, p.firstFrame, p.frames, std::int64_t{p.warmupMin},
-          std::int64_t{p.warmupMax}, std::int64_t{p.last}, std::int64_t{job.ringPeriod},
-          job.outputAt, job.skipBytes, job.holdBytes})
+          std::int64_t{p.warmupMax}, std::int64_t{p.ringPhase}, std::int64_t{p.last},
+          std::int64_t{job.ringPeriod}, job.outputAt, job.skipBytes, job.holdBytes})
         args.push_back(std::to_string(number));
     return args;
 }
 
 bool ParsePartJob(int argc, char** argv, PartJob& job) {
-    if (argc != 1 + 2 + kNumbers - 1)
+    if (argc != 1 + 2 + kJobNumbers)
         return false;
-    std::int64_t numbers[kNumbers - 1];
-    for (int i = 0; i < kNumbers - 1; ++i) {
+    std::int64_t numbers[kJobNumbers];
+    for (int i = 0; i < kJobNumbers; ++i) {
         char* end = nullptr;
         numbers[i] = std::strtoll(argv[3 + i], &end, 10);
         if (end == argv[3 + i] || *end != '\0' || numbers[i] < 0)
@@ -185,11 +201,12 @@ bool ParsePartJob(int argc, char** argv, PartJob& job) {
                 numbers[3],
                 static_cast<int>(numbers[4]),
                 static_cast<int>(numbers[5]),
-                numbers[6] != 0};
-    job.ringPeriod = static_cast<int>(numbers[7]);
-    job.outputAt = numbers[8];
-    job.skipBytes = numbers[9];
-    job.holdBytes = numbers[10];
+                static_cast<int>(numbers[6]),
+                numbers[7] != 0};
+    job.ringPeriod = static_cast<int>(numbers[8]);
+    job.outputAt = numbers[9];
+    job.skipBytes = numbers[10];
+    job.holdBytes = numbers[11];
     return job.ringPeriod > 0 && job.part.warmupMin <= job.part.warmupMax;
 }
 
@@ -211,17 +228,11 @@ int DecodePart(const PartJob& job, std::FILE* report) {
         if (!WarmupOffsets(input, part, offsets, keptEnd))
             return Fail(report, "can't walk the warm-up frames");
         bool found = false;
+        offsets.push_back(keptEnd);
         for (int warmup = part.warmupMin; warmup <= part.warmupMax && !found; ++warmup) {
-            const std::int64_t from = offsets[static_cast<std::size_t>(part.warmupMax - warmup)];
-            int frames = 0;
-            DecodeRange(input, from, keptEnd, [&](const unsigned char*, std::size_t) {
-                ++frames;
-                return true;
-            });
-            // The last frame decoded is the first kept one.
-            before = frames - 1;
-            if (before > 0 && before % job.ringPeriod == part.firstFrame % job.ringPeriod) {
-                start = from;
+            before = FramesDecodedBefore(input, offsets, part.warmupMax - warmup);
+            if (before > 0 && before % job.ringPeriod == part.ringPhase) {
+                start = offsets[static_cast<std::size_t>(part.warmupMax - warmup)];
                 found = true;
             }
         }
@@ -233,22 +244,32 @@ int DecodePart(const PartJob& job, std::FILE* report) {
     SampleTrim trim;
     trim.Set(static_cast<std::size_t>(job.skipBytes), static_cast<std::size_t>(job.holdBytes));
     std::vector<unsigned char> check;
-    int frame = 0;
+    std::int64_t frame = 0;
+    mp3data_struct stream{};
+    // A part that ends inside the stream reads the frame after its last one as well: a decoder
+    // may keep a frame back until the next one comes in.
+    std::int64_t end = -1;
+    if (!part.last) {
+        FrameWalker walker(input, part.to, INT64_MAX);
+        MpegFrameHeader next;
+        end = walker.Next(end, next) ? part.to + next.Length() : part.to;
+    }
     const bool decoded = DecodeRange(
-        input, start, part.last ? -1 : part.to,
+        input, start, end, stream,
         [&](const unsigned char* bytes, std::size_t size) {
             if (++frame <= before) {
                 if (frame == before)
                     check.assign(bytes, bytes + size);
                 return true;
             }
-            return trim.Write(placed, bytes, size);
+            return (!part.last && frame > before + part.frames) || trim.Write(placed, bytes, size);
         },
         report);
     close(input);
     if (close(output) != 0 || !decoded)
         return Fail(report, "can't write the output");
-    std::fprintf(report, "done %lld %zu\n", static_cast<long long>(placed.Written()), check.size());
+    std::fprintf(report, "done %lld %d %d %zu\n", static_cast<long long>(placed.Written()),
+                 stream.samplerate, stream.stereo, check.size());
     std::fwrite(check.data(), 1, check.size(), report);
     return std::fflush(report) == 0 ? 0 : 1;
 }

@@ -87,6 +87,9 @@ struct Worker {
     std::int64_t progress = 0;
     std::int64_t span = 0;
     std::int64_t written = -1;
+    int lastRate = 0; // of the last frame it decoded, which the final header gives
+    int lastChannels = 0;
+    bool failed = false;
     std::vector<unsigned char> check;
     bool ended = false;
 };
@@ -142,7 +145,8 @@ void Take(Worker& worker) {
         const std::string line = worker.received.substr(0, end);
         long long bytes = 0;
         std::size_t check = 0;
-        if (std::sscanf(line.c_str(), "done %lld %zu", &bytes, &check) == 2) {
+        if (std::sscanf(line.c_str(), "done %lld %d %d %zu", &bytes, &worker.lastRate,
+                        &worker.lastChannels, &check) == 4) {
             if (worker.received.size() < end + 1 + check)
                 return;
             worker.written = bytes;
@@ -153,6 +157,7 @@ void Take(Worker& worker) {
         }
         if (std::sscanf(line.c_str(), "progress %lld", &bytes) == 1)
             worker.progress = std::min<std::int64_t>(bytes, worker.span);
+        worker.failed = worker.failed || line.rfind("failed", 0) == 0;
         worker.received.erase(0, end + 1);
     }
 }
@@ -198,6 +203,9 @@ public:
                 }
                 worker.received.append(buffer, static_cast<std::size_t>(got));
                 Take(worker);
+                // The others' work is lost anyway: stop them at once.
+                if (worker.failed)
+                    return false;
             }
             std::int64_t total = 0;
             for (const Worker& worker : m_workers)
@@ -330,6 +338,9 @@ SplitDecoding::Result SplitDecoding::Run(int parts, std::int64_t minFrames) {
         total += worker.written;
     }
     m_output.CountWrittenElsewhere(total);
+    m_sampleRate = workers.All().back().lastRate;
+    m_channels = workers.All().back().lastChannels;
+    m_parts = static_cast<int>(jobs.size());
     if (m_percent < 100) {
         m_percent = 100;
         Notify(m_notify, NOTIFY_PROGRESS, 100);

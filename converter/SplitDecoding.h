@@ -22,6 +22,8 @@ public:
     // parts: at most this many; minFrames: the least audio frames a part is worth.
     Result Run(int parts, std::int64_t minFrames);
 
+    // The parts a decoded input took.
+    int Parts() const { return m_parts; }
     int SampleRate() const { return m_sampleRate; }
     int Channels() const { return m_channels; }
     // The last percentage reported, below which a redo in one piece must not go.
@@ -34,6 +36,7 @@ private:
     WavOutput& m_output;
     ConverterNotifyProc m_notify;
     bool m_gapless;
+    int m_parts = 0;
     int m_sampleRate = 0;
     int m_channels = 0;
     int m_percent = 0;

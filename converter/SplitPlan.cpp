@@ -16,10 +16,10 @@ int MaxBackstep(const MpegFrameHeader& format) {
 // lowest rate a stream has (8 kbit/s MPEG-2 frames hold a dozen bytes of main data).
 constexpr int kMaxWarmup = 64;
 
-// Beyond the frames whose main data the first kept frame may use: the warm-up's own first frame,
-// whose reservoir is missing; the frame before the kept one, whose output the parent compares
-// with the previous part's; and one frame for the filterbanks' overlap.
-constexpr int kExtraWarmup = 3;
+// The frame before the first kept one, whose output the parent compares with the previous
+// part's, comes out right only when it and the two before it were decoded from their own main
+// data: the IMDCT's overlap and the synthesis filterbank's history reach back that far.
+constexpr int kSettlingFrames = 3;
 
 struct Recent {
     std::int64_t offset = 0;
@@ -31,9 +31,12 @@ bool SameFormat(const MpegFrameHeader& a, const MpegFrameHeader& b) {
 }
 
 // The stream's first frame and, when it is an Info frame, whether the audio starts behind it.
+// Only MPEG-1 Layer III streams split: an MPEG-2 decoder started inside a stream hands out its
+// first frames in a pattern that a short trial decode does not predict, so its parts would fail
+// their checks and the work would be done twice.
 bool FirstFrame(FrameWalker& walker, MpegFrameHeader& format, bool& info) {
     std::int64_t offset = 0;
-    if (!walker.Next(offset, format) || format.layer != 3)
+    if (!walker.Next(offset, format) || format.layer != 3 || format.version != 1)
         return false;
     unsigned char bytes[64];
     const int size = std::min(format.Length(), static_cast<int>(sizeof bytes));
@@ -82,18 +85,22 @@ SplitPlan PlanSplit(int fd, std::int64_t streamStart, std::int64_t fileSize, int
     if (info && !walker.Next(offset, header))
         return {};
     std::vector<SplitPart> planned;
-    planned.push_back({streamStart, 0, 0, perPart, 0, 0, false});
+    planned.push_back({streamStart, 0, 0, perPart, 0, 0, 0, false});
     for (std::int64_t frame = 0; walker.Next(offset, header); ++frame) {
         if (frame > 0 && frame % perPart == 0 && frame / perPart < parts) {
-            // Back through the frames before this one until their main data covers the
-            // furthest a frame's main data can begin.
+            // Back from the settling frames until the main data before them covers the
+            // furthest a frame's main data can begin; and one more frame, the decoder's first,
+            // which has no reservoir at all.
             int covered = 0;
             int needed = 0;
-            while (covered < MaxBackstep(plan.format) && needed < frame && needed < kMaxWarmup) {
+            while (covered < MaxBackstep(plan.format) && kSettlingFrames + needed < frame &&
+                   needed < kMaxWarmup) {
                 ++needed;
-                covered += recent[static_cast<std::size_t>((frame - needed) % kMaxWarmup)].mainData;
+                covered += recent[static_cast<std::size_t>((frame - kSettlingFrames - needed) %
+                                                           kMaxWarmup)]
+                               .mainData;
             }
-            const int warmupMin = needed + kExtraWarmup;
+            const int warmupMin = kSettlingFrames + needed + 1;
             const int warmupMax = warmupMin + plan.ringPeriod - 1;
             if (covered < MaxBackstep(plan.format) || warmupMax >= kMaxWarmup || warmupMax >= frame)
                 return {};
@@ -101,7 +108,8 @@ SplitPlan PlanSplit(int fd, std::int64_t streamStart, std::int64_t fileSize, int
             const bool last = frame / perPart == parts - 1;
             planned.push_back(
                 {recent[static_cast<std::size_t>((frame - warmupMax) % kMaxWarmup)].offset,
-                 last ? fileSize : 0, frame, last ? 0 : perPart, warmupMin, warmupMax, last});
+                 last ? fileSize : 0, frame, last ? 0 : perPart, warmupMin, warmupMax,
+                 static_cast<int>(frame % plan.ringPeriod), last});
             if (last)
                 break;
         }

@@ -15,7 +15,11 @@ struct SplitPart {
     std::int64_t frames = 0;     // the frames it keeps; the last part keeps what it finds
     int warmupMin = 0;           // frames it decodes before its first kept one, at least
     int warmupMax = 0;           // and at most, to bring the synthesis ring into step
-    bool last = false;           // reads to the end of the input
+    // The frames a decode from the stream's start runs through the synthesis ring before this
+    // part's first kept frame, modulo the ring's period. An Info frame yields no samples and
+    // leaves the ring where it was.
+    int ringPhase = 0;
+    bool last = false; // reads to the end of the input
 };
 
 struct SplitPlan {
@@ -27,7 +31,8 @@ struct SplitPlan {
 };
 
 // Plans up to `parts` parts of at least minFrames audio frames each, over the leading run of
-// Layer III frames of one format that starts at streamStart; what follows that run goes to the
-// last part. Free-format streams, other layers and runs too short are not split.
+// MPEG-1 Layer III frames of one format that starts at streamStart; what follows that run goes
+// to the last part. Free-format streams, other layers and versions and runs too short are not
+// split.
 SplitPlan PlanSplit(int fd, std::int64_t streamStart, std::int64_t fileSize, int parts,
                     std::int64_t minFrames);

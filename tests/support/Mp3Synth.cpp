@@ -22,6 +22,7 @@ lame_t OpenEncoder(const Mp3Recipe& recipe) {
     lame_set_bWriteVbrTag(lame, recipe.infoTag ? 1 : 0);
     lame_set_free_format(lame, recipe.freeFormat ? 1 : 0);
     lame_set_quality(lame, 7);
+    lame_set_error_protection(lame, recipe.crc ? 1 : 0);
     if (recipe.vbr) {
         lame_set_VBR(lame, vbr_default);
         lame_set_VBR_mean_bitrate_kbps(lame, recipe.bitrateKbps);
@@ -51,6 +52,13 @@ bool Encode(const Mp3Recipe& recipe, const Sink& sink, EncoderGap* gap = nullptr
             const double t = static_cast<double>(done + i) * step;
             left[i] = static_cast<short>(8000 * std::sin(440 * t) + 3000 * std::sin(1250 * t));
             right[i] = static_cast<short>(8000 * std::sin(660 * t) + 3000 * std::sin(2730 * t));
+            // 5 ms of noise every 100 ms, the same on every run.
+            const std::int64_t n = done + i;
+            if (recipe.clicks && n % (recipe.sampleRate / 10) < recipe.sampleRate / 200) {
+                const auto noise = static_cast<std::uint32_t>(n * 2654435761u) >> 17;
+                left[i] = static_cast<short>(noise - 16384);
+                right[i] = static_cast<short>(16384 - noise);
+            }
         }
         const int bytes = lame_encode_buffer(lame, left.data(), right.data(), count, mp3.data(),
                                              static_cast<int>(mp3.size()));

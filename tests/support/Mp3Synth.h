@@ -14,6 +14,8 @@ struct Mp3Recipe {
     // Bit-rate index 0 ("free") in every header: no frame states its own size.
     bool freeFormat = false;
     double seconds = 1.0;
+    bool crc = false;    // a CRC after every frame header
+    bool clicks = false; // bursts of noise, ten a second, which the encoder codes in short blocks
 };
 
 // What the encoder added around the signal, in samples per channel: its delay before the first
