@@ -56,13 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("can't write the input file");
 
     // Every input is converted with each decoded sample kept and with the encoder's delay and
-    // padding cut, whose bookkeeping a LAME tag with wild values must not break.
+    // padding cut, whose bookkeeping a LAME tag with wild values must not break; and split into
+    // parts of a few frames, as many as the input's last byte says, which the small inputs of a
+    // fuzzer could not reach with parts of a minute.
+    const int parts = size > 0 ? 1 + data[size - 1] % 4 : 1;
     for (const bool gapless : {false, true}) {
         unlink(result.outputPath.c_str());
         g_log = {};
         AudioConverter converter;
-        result.status = converter.ConvertFile(result.inputPath.c_str(), result.outputPath.c_str(),
-                                              Hook, {.gapless = gapless});
+        result.status =
+            converter.ConvertFile(result.inputPath.c_str(), result.outputPath.c_str(), Hook,
+                                  {.gapless = gapless, .parts = parts, .minFramesPerPart = 12});
         if (g_log.fault != nullptr)
             Fail(g_log.fault);
         const std::string violation = FindContractViolation(result);

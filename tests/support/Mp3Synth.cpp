@@ -23,7 +23,10 @@ lame_t OpenEncoder(const Mp3Recipe& recipe) {
     lame_set_free_format(lame, recipe.freeFormat ? 1 : 0);
     lame_set_quality(lame, 7);
     lame_set_error_protection(lame, recipe.crc ? 1 : 0);
-    if (recipe.vbr) {
+    if (recipe.vbr && recipe.vbrQuality >= 0) {
+        lame_set_VBR(lame, vbr_default);
+        lame_set_VBR_q(lame, recipe.vbrQuality);
+    } else if (recipe.vbr) {
         lame_set_VBR(lame, vbr_default);
         lame_set_VBR_mean_bitrate_kbps(lame, recipe.bitrateKbps);
     } else {

@@ -16,6 +16,7 @@ struct Mp3Recipe {
     double seconds = 1.0;
     bool crc = false;    // a CRC after every frame header
     bool clicks = false; // bursts of noise, ten a second, which the encoder codes in short blocks
+    int vbrQuality = -1; // with vbr: LAME's quality level V0 to V9 instead of an average rate
 };
 
 // What the encoder added around the signal, in samples per channel: its delay before the first

@@ -1,4 +1,9 @@
 // Writes a synthetic MP3: the demo input, and the long inputs of the benchmarks.
+//
+//   velorin-make-mp3 OUTPUT.mp3 SECONDS KBPS CHANNELS [RATE]
+//
+// KBPS is a constant bit rate, or V0 to V9 for LAME's VBR quality levels; RATE defaults to
+// 44100 Hz.
 
 #include <cerrno>
 #include <cstdio>
@@ -8,17 +13,26 @@
 #include "tests/support/Mp3Synth.h"
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s OUTPUT.mp3 SECONDS KBPS CHANNELS\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s OUTPUT.mp3 SECONDS KBPS|V0..V9 CHANNELS [RATE]\n", argv[0]);
         return 2;
     }
     Mp3Recipe recipe;
     recipe.seconds = std::atof(argv[2]);
-    recipe.bitrateKbps = std::atoi(argv[3]);
+    if (argv[3][0] == 'V' && argv[3][1] >= '0' && argv[3][1] <= '9' && argv[3][2] == '\0') {
+        recipe.vbr = true;
+        recipe.infoTag = true;
+        recipe.vbrQuality = argv[3][1] - '0';
+    } else {
+        recipe.bitrateKbps = std::atoi(argv[3]);
+    }
     recipe.channels = std::atoi(argv[4]);
-    if (recipe.seconds <= 0 || recipe.bitrateKbps <= 0 ||
+    if (argc == 6)
+        recipe.sampleRate = std::atoi(argv[5]);
+    if (recipe.seconds <= 0 || recipe.bitrateKbps <= 0 || recipe.sampleRate <= 0 ||
         (recipe.channels != 1 && recipe.channels != 2)) {
-        std::fprintf(stderr, "%s: SECONDS and KBPS must be positive, CHANNELS 1 or 2\n", argv[0]);
+        std::fprintf(stderr, "%s: SECONDS, KBPS and RATE must be positive, CHANNELS 1 or 2\n",
+                     argv[0]);
         return 2;
     }
     if (!WriteMp3File(argv[1], recipe)) {
