@@ -34,8 +34,8 @@ constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFF;
 // Beyond this, the RIFF size (the data and the overhead) no longer fits in 32 bits.
 constexpr std::uint64_t kLargestPlainData = 0xFFFFFFFFu - kRf64Overhead;
 
+// The fmt chunk behind its ID: 16-bit PCM at the rate and channel count.
 void PutFormatChunk(std::FILE* stream, std::uint32_t rate, std::uint32_t count) {
-    std::fwrite("fmt ", 4, 1, stream);
     PutLe32(stream, kFormatChunkSize);
     PutLe16(stream, kFormatPcm);
     PutLe16(stream, count);
@@ -55,13 +55,7 @@ void WritePcmWaveHeader(std::FILE* stream, std::uint32_t dataLength, std::int32_
     std::fwrite("RIFF", 4, 1, stream);
     PutLe32(stream, dataLength + kRiffOverhead);
     std::fwrite("WAVEfmt ", 2, 4, stream);
-    PutLe32(stream, kFormatChunkSize);
-    PutLe16(stream, kFormatPcm);
-    PutLe16(stream, count);
-    PutLe32(stream, rate);
-    PutLe32(stream, rate * count * kBytesPerSample);
-    PutLe16(stream, count * kBytesPerSample);
-    PutLe16(stream, kBytesPerSample * 8);
+    PutFormatChunk(stream, rate, count);
     std::fwrite("data", 4, 1, stream);
     PutLe32(stream, dataLength);
 }
@@ -82,6 +76,7 @@ void WriteRf64ReadyHeader(std::FILE* stream, std::uint64_t dataLength, std::int3
     PutLe64(stream, rf64 ? dataLength : 0);
     PutLe64(stream, rf64 && blockAlign != 0 ? dataLength / blockAlign : 0);
     PutLe32(stream, 0); // no table of further chunk sizes
+    std::fwrite("fmt ", 4, 1, stream);
     PutFormatChunk(stream, rate, count);
     std::fwrite("data", 4, 1, stream);
     PutLe32(stream, rf64 ? kSizeInDs64 : static_cast<std::uint32_t>(dataLength));

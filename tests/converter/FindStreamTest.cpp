@@ -32,13 +32,6 @@ const Bytes& CleanMp3() {
     return mp3;
 }
 
-Bytes Joined(const std::vector<Bytes>& parts) {
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
 // The first frames of a stream without its Info frame.
 Bytes FirstFrames(const Bytes& mp3, std::size_t count) {
     const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);

@@ -30,13 +30,6 @@ namespace {
 // the deepest warm-up (8 kbit/s MPEG-2 mono reaches back some thirty frames).
 constexpr std::int64_t kMinFrames = 48;
 
-Bytes Joined(const std::vector<Bytes>& parts) {
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
 struct SplitCase {
     std::string name;
     std::function<Bytes()> input;

@@ -41,13 +41,6 @@ const Bytes& Fixture() {
     return mp3;
 }
 
-Bytes Joined(const std::vector<Bytes>& parts) {
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
 Bytes TextBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }

@@ -11,3 +11,6 @@ Bytes ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 
 bool FileExists(const std::string& path);
+
+// The parts one after another.
+Bytes Joined(const std::vector<Bytes>& parts);
