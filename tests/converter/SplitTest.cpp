@@ -157,8 +157,10 @@ std::vector<pid_t> Workers() {
         char name[64] = {};
         char state = 0;
         int parent = 0;
+        // The kernel keeps 15 bytes of a program's name; a worker that has ended (Z) is past
+        // killing.
         if (std::fscanf(file, "%d (%63[^)]) %c %d", &pid, name, &state, &parent) == 4 &&
-            parent == getpid() && std::strcmp(name, "velorin-decode-") == 0)
+            parent == getpid() && state != 'Z' && std::strcmp(name, "velorin-decode-") == 0)
             workers.push_back(pid);
         std::fclose(file);
     }
@@ -181,12 +183,12 @@ int KillAWorker(HMODULE, UINT code, INT, INT) {
     return 0;
 }
 
-// A worker that dies mid-way, and a part whose frame count comes out other than planned (its
-// frames damaged beyond decoding), leave the file to be decoded again in one piece.
+// A worker that dies mid-way leaves the file to be decoded again in one piece.
 TEST(SplitFallbackTest, KilledWorkerGivesTheBytesOfOnePiece) {
     TempDir dir;
     const std::string mp3 = dir.File("in.mp3");
-    ASSERT_TRUE(WriteFileBytes(mp3, EncodeMp3({.seconds = 60.0})));
+    // Parts of a few MB: a worker reports its first progress long before it is done.
+    ASSERT_TRUE(WriteFileBytes(mp3, EncodeMp3({.seconds = 300.0})));
     const Converted whole = Convert(dir, mp3, 1, false);
     g_killed = 0;
     const Converted split = Convert(dir, mp3, 2, false, KillAWorker);
@@ -196,18 +198,20 @@ TEST(SplitFallbackTest, KilledWorkerGivesTheBytesOfOnePiece) {
     EXPECT_TRUE(SameBytes(split.wav, whole.wav));
 }
 
-TEST(SplitFallbackTest, PartWithFewerFramesThanPlannedGivesTheBytesOfOnePiece) {
+// A frame in a middle part whose side information is garbage: the decoder drops it, the part
+// comes out a frame short of its plan, and the file is decoded again in one piece.
+TEST(SplitFallbackTest, PartShortOfItsPlanGivesTheBytesOfOnePiece) {
     TempDir dir;
     Bytes mp3 = EncodeMp3({.seconds = 12.0});
-    // Headers of a run of frames in the second part zeroed: the plan's walk stops at the first,
-    // so it plans over the frames before them only, and the last part decodes the rest.
-    std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
-    for (std::size_t i = frames.size() * 3 / 4; i < frames.size() * 3 / 4 + 3; ++i)
-        std::memset(&mp3[frames[i].offset], 0, 4);
+    const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
+    const Mp3Frame& damaged = frames[frames.size() / 2 + 20];
+    for (std::size_t i = damaged.offset + 4; i < damaged.offset + 36; ++i)
+        mp3[i] = 0xFF;
     ASSERT_TRUE(WriteFileBytes(dir.File("in.mp3"), mp3));
     const Converted whole = Convert(dir, dir.File("in.mp3"), 1, false);
     const Converted split = Convert(dir, dir.File("in.mp3"), 3, false);
     EXPECT_EQ(split.status, CONVERT_OK);
+    EXPECT_EQ(split.parts, 1);
     EXPECT_TRUE(SameBytes(split.wav, whole.wav));
 }
 
