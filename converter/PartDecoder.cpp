@@ -270,6 +270,7 @@ int DecodePart(const PartJob& job, std::FILE* report) {
         return Fail(report, "can't write the output");
     std::fprintf(report, "done %lld %d %d %zu\n", static_cast<long long>(placed.Written()),
                  stream.samplerate, stream.stereo, check.size());
-    std::fwrite(check.data(), 1, check.size(), report);
+    if (!check.empty())
+        std::fwrite(check.data(), 1, check.size(), report);
     return std::fflush(report) == 0 ? 0 : 1;
 }
