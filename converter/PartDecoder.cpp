@@ -1,8 +1,10 @@
 #include "converter/PartDecoder.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -50,19 +52,33 @@ Decoder QuietDecoder() {
     return decoder;
 }
 
-// The part's samples go to their place in the output file.
+// The part's samples go to their place in the output file, gathered into large writes: one
+// write a frame would spend more time in the kernel than the rest of the worker's own work.
 class PlacedOutput final : public SampleSink {
 public:
     PlacedOutput(int fd, std::int64_t at) : m_fd(fd), m_at(at) {}
     bool Append(const unsigned char* data, std::size_t size) override {
         while (size > 0) {
-            const ssize_t wrote = pwrite(m_fd, data, size, m_at + m_written);
+            const std::size_t taken = std::min(size, sizeof m_buffer - m_buffered);
+            std::memcpy(m_buffer + m_buffered, data, taken);
+            m_buffered += taken;
+            data += taken;
+            size -= taken;
+            if (m_buffered == sizeof m_buffer && !Flush())
+                return false;
+        }
+        return true;
+    }
+    bool Flush() {
+        for (std::size_t done = 0; done < m_buffered;) {
+            const ssize_t wrote =
+                pwrite(m_fd, m_buffer + done, m_buffered - done, m_at + m_written);
             if (wrote <= 0)
                 return false;
+            done += static_cast<std::size_t>(wrote);
             m_written += wrote;
-            data += wrote;
-            size -= static_cast<std::size_t>(wrote);
         }
+        m_buffered = 0;
         return true;
     }
     std::int64_t Written() const { return m_written; }
@@ -71,6 +87,8 @@ private:
     int m_fd;
     std::int64_t m_at;
     std::int64_t m_written = 0;
+    std::size_t m_buffered = 0;
+    unsigned char m_buffer[64 * 1024];
 };
 
 // Feeds bytes [from, to) of the input (to the end when to is negative) to a fresh decoder and
@@ -266,7 +284,7 @@ int DecodePart(const PartJob& job, std::FILE* report) {
         },
         report);
     close(input);
-    if (close(output) != 0 || !decoded)
+    if (!placed.Flush() || close(output) != 0 || !decoded)
         return Fail(report, "can't write the output");
     std::fprintf(report, "done %lld %d %d %zu\n", static_cast<long long>(placed.Written()),
                  stream.samplerate, stream.stereo, check.size());

@@ -169,6 +169,12 @@ WavOutput::Finished WavOutput::Finish(int sampleRate, int channels) {
         return Finished::Failed;
     }
     if (!m_temporary.empty()) {
+        // ext4 writes out a file renamed over another before the rename returns, to keep the
+        // replaced data's successor safe; an empty file (velorin-convert's claim on the name)
+        // has nothing to keep, and the wait is a tenth of a second for a long WAV.
+        struct stat there {};
+        if (lstat(m_target.c_str(), &there) == 0 && S_ISREG(there.st_mode) && there.st_size == 0)
+            unlink(m_target.c_str());
         if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
             Fail();
             return Finished::Failed;
