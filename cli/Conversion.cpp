@@ -42,9 +42,8 @@ void PrintLine(const std::string& line) {
 
 // The engine's warnings and the decoder's reports go above the bar. Its fatal lines do not: each
 // failure gets one line of ours, with the system's reason.
-void OnDiagnostic(const char* line) {
-    constexpr char kFatal[] = "FATAL ERROR: ";
-    if (!g_run.quiet && std::strncmp(line, kFatal, sizeof kFatal - 1) != 0)
+void OnDiagnostic(const char* line, bool fatal) {
+    if (!g_run.quiet && !fatal)
         PrintLine(line);
 }
 

@@ -34,21 +34,6 @@ pid_t g_workers[kMaxWorkers];
 volatile std::sig_atomic_t g_workerCount = 0;
 pid_t g_mainProcess = 0;
 
-class BlockedEndingSignals {
-public:
-    BlockedEndingSignals() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (const int signal : kEndingSignals)
-            sigaddset(&ending, signal);
-        sigprocmask(SIG_BLOCK, &ending, &m_previous);
-    }
-    ~BlockedEndingSignals() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
-
-private:
-    sigset_t m_previous;
-};
-
 // Only what is async-signal-safe: kill, waitpid, lstat, unlink, _exit.
 void OnEndingSignal(int signal) {
     if (getpid() == g_mainProcess) {

@@ -11,6 +11,7 @@
 
 #include <lame/lame.h>
 
+#include "converter/Decoder.h"
 #include "converter/Mp3Decoding.h"
 #include "converter/Notification.h"
 #include "converter/SplitDecoding.h"
@@ -36,11 +37,6 @@ struct LameCloser {
     void operator()(lame_t lame) const { lame_close(lame); }
 };
 using LameContext = std::unique_ptr<std::remove_pointer_t<lame_t>, LameCloser>;
-
-struct DecoderCloser {
-    void operator()(hip_t decoder) const { hip_decode_exit(decoder); }
-};
-using Decoder = std::unique_ptr<std::remove_pointer_t<hip_t>, DecoderCloser>;
 
 // A directory opens for reading but yields no bytes: it is no more readable than a missing
 // file.
@@ -119,7 +115,7 @@ void AudioConverter::ReportFatal(ConverterNotifyProc notify, DiagnosticSink diag
                                  const char* format, const char* path) {
     Notify(notify, code);
     std::snprintf(m_szMessage, sizeof m_szMessage, format, path);
-    Diagnose(diagnostics, m_szMessage);
+    Diagnose(diagnostics, m_szMessage, true);
 }
 
 int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,

@@ -17,7 +17,7 @@ PendingReport g_report;
 
 void EmitPending() {
     if (g_report.length > 0 && g_report.sink != nullptr)
-        g_report.sink(g_report.line);
+        g_report.sink(g_report.line, false);
     g_report.length = 0;
     g_report.line[0] = '\0';
 }
@@ -38,7 +38,7 @@ void Gather(const char* format, va_list args) {
 
 } // namespace
 
-void Diagnose(DiagnosticSink sink, const char* text) {
+void Diagnose(DiagnosticSink sink, const char* text, bool fatal) {
     if (sink == nullptr) {
         std::printf("%s\n", text);
         return;
@@ -49,7 +49,7 @@ void Diagnose(DiagnosticSink sink, const char* text) {
     const std::size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n')
         line[length - 1] = '\0';
-    sink(line);
+    sink(line, fatal);
 }
 
 DecoderReports::DecoderReports(hip_t decoder, DiagnosticSink sink) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "converter/ConversionMath.h"
+#include "converter/Decoder.h"
 #include "converter/Notification.h"
 #include "converter/WavOutput.h"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr char kDecodeWarning[] = "WARNING: lame decode error occured!";
 // Bounds the draining of a decoder that keeps failing on what it holds.
 constexpr int kMaxDrainErrors = 64;
-// The decoder's own delay, on top of the encoder's: 528 samples of its filterbank, and one.
-constexpr int kDecoderDelay = 529;
 
 } // namespace
 
@@ -85,33 +84,21 @@ Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned c
     return samples == 0 ? Outcome::NeedsInput : Outcome::Error;
 }
 
-// The decoder reads the LAME tag from the stream's Info frame, which comes before any samples,
-// and reports 0 and 0 for a stream without one.
+// The decoder reads the LAME tag from the stream's Info frame, which comes before any samples.
 void Mp3Decoding::StartTrim(int encoderDelay, int encoderPadding) {
     m_trimStarted = true;
-    if (!m_gapless || (encoderDelay <= 0 && encoderPadding <= 0))
+    if (!m_gapless)
         return;
-    const auto sampleBytes = static_cast<std::size_t>(m_stream.stereo == 2 ? 4 : 2);
-    const auto skip = static_cast<std::size_t>(encoderDelay + kDecoderDelay);
-    const auto hold = static_cast<std::size_t>(std::max(encoderPadding - kDecoderDelay, 0));
-    m_trim.Set(skip * sampleBytes, hold * sampleBytes);
+    const GaplessBytes gap =
+        GaplessTrim(encoderDelay, encoderPadding, m_stream.stereo == 2 ? 4u : 2u);
+    m_trim.Set(gap.skip, gap.hold);
 }
 
 bool Mp3Decoding::WriteFrame(int samples) {
     // Each frame is interleaved by its own channel count; a stream that turns from stereo to
     // mono changes layout from that frame on. Only frames under a parsed header get here, so
     // the stream's data describes this frame.
-    const bool stereo = m_stream.stereo == 2;
-    unsigned char* out = m_frame;
-    for (int i = 0; i < samples; ++i) {
-        const auto left = static_cast<std::uint16_t>(m_left[i]);
-        *out++ = static_cast<unsigned char>(left);
-        *out++ = static_cast<unsigned char>(left >> 8);
-        if (stereo) {
-            const auto right = static_cast<std::uint16_t>(m_right[i]);
-            *out++ = static_cast<unsigned char>(right);
-            *out++ = static_cast<unsigned char>(right >> 8);
-        }
-    }
-    return m_trim.Write(m_output, m_frame, static_cast<std::size_t>(out - m_frame));
+    const std::size_t size =
+        InterleavePcm16(m_left, m_right, samples, m_stream.stereo == 2, m_frame);
+    return m_trim.Write(m_output, m_frame, size);
 }

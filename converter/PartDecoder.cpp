@@ -1,7 +1,6 @@
 #include "converter/PartDecoder.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include <lame/lame.h>
 
+#include "converter/Decoder.h"
 #include "converter/FrameWalker.h"
 #include "converter/SampleTrim.h"
 
@@ -34,23 +34,6 @@ constexpr int kMaxSamples = 4096;
 // Bounds the draining of a decoder that keeps failing on what it holds.
 constexpr int kMaxDrainErrors = 64;
 constexpr std::int64_t kProgressStep = 256 * 1024;
-
-void Quiet(const char*, va_list) {}
-
-struct DecoderCloser {
-    void operator()(hip_t decoder) const { hip_decode_exit(decoder); }
-};
-using Decoder = std::unique_ptr<std::remove_pointer_t<hip_t>, DecoderCloser>;
-
-Decoder QuietDecoder() {
-    Decoder decoder(hip_decode_init());
-    if (decoder) {
-        hip_set_errorf(decoder.get(), Quiet);
-        hip_set_debugf(decoder.get(), Quiet);
-        hip_set_msgf(decoder.get(), Quiet);
-    }
-    return decoder;
-}
 
 // The part's samples go to their place in the output file, gathered into large writes: one
 // write a frame would spend more time in the kernel than the rest of the worker's own work.
@@ -109,17 +92,8 @@ bool DecodeRange(int fd, std::int64_t from, std::int64_t to, mp3data_struct& str
         const int samples = hip_decode1_headers(decoder.get(), chunk, length, left, right, &stream);
         if (samples <= 0 || stream.header_parsed != 1)
             return samples;
-        unsigned char* out = frame;
-        for (int i = 0; i < samples; ++i) {
-            for (const short sample : {left[i], right[i]}) {
-                const auto value = static_cast<std::uint16_t>(sample);
-                *out++ = static_cast<unsigned char>(value);
-                *out++ = static_cast<unsigned char>(value >> 8);
-                if (stream.stereo != 2)
-                    break;
-            }
-        }
-        return onFrame(frame, static_cast<std::size_t>(out - frame)) ? samples : -2;
+        const std::size_t size = InterleavePcm16(left, right, samples, stream.stereo == 2, frame);
+        return onFrame(frame, size) ? samples : -2;
     };
 
     std::int64_t reported = 0;

@@ -3,7 +3,9 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -28,4 +30,16 @@ void RemovePendingOutput() {
     if (g_set != 0)
         unlink(g_path);
     g_set = 0;
+}
+
+BlockedEndingSignals::BlockedEndingSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &m_previous);
+}
+
+BlockedEndingSignals::~BlockedEndingSignals() {
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }

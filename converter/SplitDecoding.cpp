@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include <lame/lame.h>
 
 #include "converter/ConversionMath.h"
+#include "converter/Decoder.h"
 #include "converter/Mp3Input.h"
 #include "converter/Notification.h"
 #include "converter/PartDecoder.h"
@@ -30,8 +30,6 @@ extern char** environ;
 namespace {
 
 constexpr char kWorkerName[] = "velorin-decode-part";
-// The decoder's own delay, on top of the encoder's: 528 samples of its filterbank, and one.
-constexpr int kDecoderDelay = 529;
 
 // The worker is installed beside the programs that convert.
 std::string WorkerPath() {
@@ -44,22 +42,15 @@ std::string WorkerPath() {
     return access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
-void Quiet(const char*, va_list) {}
-
 // The encoder's delay and padding from the stream's LAME tag, as the decoder reads them from the
 // Info frame: 0 and 0 without one.
 void ReadEncoderGap(int fd, std::int64_t streamStart, int& delay, int& padding) {
     unsigned char bytes[8192];
     const ssize_t got = pread(fd, bytes, sizeof bytes, streamStart);
     delay = padding = 0;
-    hip_t decoder = hip_decode_init();
-    if (decoder == nullptr || got <= 0) {
-        hip_decode_exit(decoder);
+    const Decoder decoder = QuietDecoder();
+    if (!decoder || got <= 0)
         return;
-    }
-    hip_set_errorf(decoder, Quiet);
-    hip_set_msgf(decoder, Quiet);
-    hip_set_debugf(decoder, Quiet);
     short left[4608];
     short right[4608];
     mp3data_struct stream{};
@@ -67,7 +58,7 @@ void ReadEncoderGap(int fd, std::int64_t streamStart, int& delay, int& padding) 
     for (int calls = 0; calls < 4; ++calls) {
         int frameDelay = 0;
         int framePadding = 0;
-        const int samples = hip_decode1_headersB(decoder, bytes, length, left, right, &stream,
+        const int samples = hip_decode1_headersB(decoder.get(), bytes, length, left, right, &stream,
                                                  &frameDelay, &framePadding);
         length = 0;
         if (stream.header_parsed == 1) {
@@ -77,7 +68,6 @@ void ReadEncoderGap(int fd, std::int64_t streamStart, int& delay, int& padding) 
         if (samples > 0)
             break;
     }
-    hip_decode_exit(decoder);
 }
 
 struct Worker {
@@ -274,17 +264,15 @@ SplitDecoding::Result SplitDecoding::Run(int parts, std::int64_t minFrames) {
     m_sampleRate = plan.format.sampleRate;
     m_channels = plan.format.channels;
     const std::int64_t block = 2 * m_channels;
-    std::int64_t skip = 0;
-    std::int64_t hold = 0;
+    GaplessBytes gap;
     if (m_gapless) {
         int delay = 0;
         int padding = 0;
         ReadEncoderGap(fd, streamStart, delay, padding);
-        if (delay > 0 || padding > 0) {
-            skip = (delay + kDecoderDelay) * block;
-            hold = std::max(padding - kDecoderDelay, 0) * block;
-        }
+        gap = GaplessTrim(delay, padding, static_cast<std::size_t>(block));
     }
+    const auto skip = static_cast<std::int64_t>(gap.skip);
+    const auto hold = static_cast<std::int64_t>(gap.hold);
     m_output.WriteProvisionalHeader(m_sampleRate, m_channels);
     if (!m_output.Flush())
         return Result::Failed;

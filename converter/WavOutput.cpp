@@ -49,23 +49,6 @@ std::string DanglingLinkTarget(const std::string& path) {
     return path.substr(0, slash + 1) + link;
 }
 
-// The signals a program ends on cleanly must not come between making the hidden file and
-// recording it for removal.
-class BlockedEndingSignals {
-public:
-    BlockedEndingSignals() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&ending, signal);
-        pthread_sigmask(SIG_BLOCK, &ending, &m_previous);
-    }
-    ~BlockedEndingSignals() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
-
-private:
-    sigset_t m_previous;
-};
-
 } // namespace
 
 bool WavOutput::Open(const char* path, Layout layout) {
