@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
+#include "platform/afx/WindowTable.h"
 #include "platform/comctl/CommonControls.h"
 #include "platform/qt/ControlPeers.h"
 #include "platform/qt/DialogFont.h"
@@ -19,6 +23,9 @@
 
 namespace {
 
+// The style bits that say what kind of static a static is (SS_TYPEMASK).
+constexpr DWORD kStaticTypeMask = 0x0000001F;
+
 QWidget* ParentWidget(WindowPeer& parent) {
     auto* holder = dynamic_cast<QtWidgetHolder*>(&parent);
     return holder ? holder->Widget() : nullptr;
@@ -26,6 +33,35 @@ QWidget* ParentWidget(WindowPeer& parent) {
 
 RECT ToRect(const QRect& rect) {
     return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+// The static text (not an icon) made just before `hwnd` among its siblings, or null when something
+// else came before it.
+QLabel* StaticTextBefore(HWND hwnd) {
+    const WindowEntry* entry = WindowTable::Find(hwnd);
+    if (entry == nullptr)
+        return nullptr;
+    const std::vector<HWND> siblings = WindowTable::Children(entry->parent);
+    const auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (at == siblings.begin() || at == siblings.end())
+        return nullptr;
+    const WindowEntry* previous = WindowTable::Find(*(at - 1));
+    if (previous->kind != WindowKind::Static || (previous->style & kStaticTypeMask) == SS_ICON)
+        return nullptr;
+    return qobject_cast<QLabel*>(AfxWidgetOf(*(at - 1)));
+}
+
+// Windows names a control after the static text just before it in the dialog's order. Qt's
+// accessibility names a widget after the label whose buddy it is, reading the label's text
+// when asked, so the name follows the label's changes. A push button's own caption still
+// names it, on both.
+template <class Peer>
+std::unique_ptr<Peer> LabelledByStaticBefore(HWND hwnd, std::unique_ptr<Peer> peer) {
+    if (peer == nullptr)
+        return peer;
+    if (QLabel* label = StaticTextBefore(hwnd))
+        label->setBuddy(dynamic_cast<QtWidgetHolder&>(*peer).Widget());
+    return peer;
 }
 
 } // namespace
@@ -61,9 +97,11 @@ std::unique_ptr<WindowPeer> QtWindowSystem::CreateControlWindow(HWND hwnd, Windo
         return nullptr;
     switch (setup.kind) {
     case ControlKind::PushButton:
-        return std::make_unique<ButtonPeer>(hwnd, parentWidget, setup);
+        return LabelledByStaticBefore(hwnd,
+                                      std::make_unique<ButtonPeer>(hwnd, parentWidget, setup));
     case ControlKind::Edit:
-        return std::make_unique<QtEditPeer>(hwnd, parentWidget, setup);
+        return LabelledByStaticBefore(hwnd,
+                                      std::make_unique<QtEditPeer>(hwnd, parentWidget, setup));
     case ControlKind::StaticText:
     case ControlKind::StaticIcon:
         return std::make_unique<StaticPeer>(hwnd, parentWidget, setup);
@@ -77,7 +115,7 @@ QtWindowSystem::CreateHostedControl(HWND hwnd, WindowPeer& parent,
     QWidget* parentWidget = ParentWidget(parent);
     if (parentWidget == nullptr)
         return nullptr;
-    return HostedPeer::Create(hwnd, parentWidget, setup);
+    return LabelledByStaticBefore(hwnd, HostedPeer::Create(hwnd, parentWidget, setup));
 }
 
 HWND QtWindowSystem::GetFocus() const {

@@ -89,7 +89,7 @@ TEST(ResourcesTest, AboutBoxTemplate) {
                          text("Velorin, Version 1.06"), 42, 14, 114, 8,
                          kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP},
                         {static_cast<DWORD>(IDC_STATIC), Atom(DialogClassAtom::Static),
-                         text("Converts MP3 files into 16-bit PCM WAV files."), 42, 26, 114, 8,
+                         text("Converts MP3 to 16-bit PCM WAV."), 42, 26, 114, 8,
                          kChild | SS_LEFT | WS_GROUP},
                         {IDOK, Atom(DialogClassAtom::Button), text("OK"), 113, 41, 50, 14,
                          kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP}});
