@@ -4,6 +4,7 @@
 
 #include "platform/afx/WindowEvents.h"
 #include "platform/comctl/ControlRegistry.h"
+#include "platform/qt/BusyWindows.h"
 #include "platform/qt/IconTable.h"
 #include "platform/qt/QtText.h"
 
@@ -143,7 +144,11 @@ HostedPeer::~HostedPeer() {
 
 HRESULT HostedPeer::Invoke(DISPID dispid, WORD flags, const VARIANT* args, int argCount,
                            VARIANT* result) {
-    return m_control->Invoke(dispid, flags, args, argCount, result);
+    const HRESULT hr = m_control->Invoke(dispid, flags, args, argCount, result);
+    // A command that drives a control while it works (a progress bar during a conversion)
+    // lets the desktop in here.
+    ServeWindowsWhileBusy();
+    return hr;
 }
 
 bool HostedPeer::SetClassicLook() {

@@ -24,6 +24,8 @@ Qt::WindowFlags FlagsFor(const DialogWindowSetup& setup) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (setup.style & WS_MINIMIZEBOX)
         flags |= Qt::WindowMinimizeButtonHint;
+    if (setup.style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
     return flags;
 }
 

@@ -2,9 +2,15 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/qt/MessageBoxRunner.h"
+#include "platform/qt/ModalRun.h"
 #include "platform/qt/ModalScript.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWidgetPeer.h"
@@ -52,6 +58,26 @@ void RunScriptStep(QFileDialog& dialog, HWND owner) {
     }
 }
 
+// Opens the dialog about as large as Windows opens its own, room for a long name beside the
+// size, type and date columns, and widens those columns to what each folder holds: Qt sizes
+// them for short samples ("128.88 GB", a two-digit year), which cut today's sizes and dates.
+void SizeForColumns(QFileDialog& dialog) {
+    const QFontMetrics metrics{dialog.font()};
+    QSize size = QSize{metrics.averageCharWidth() * 120, metrics.height() * 30};
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size.expandedTo(dialog.sizeHint()));
+
+    auto* view = dialog.findChild<QTreeView*>();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (view == nullptr || model == nullptr)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->resizeColumnToContents(column);
+    });
+}
+
 bool HasWildcard(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
@@ -80,13 +106,14 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+        SizeForColumns(dialog);
         // A name with wildcards is a pattern for the list, which the filter already applies.
         if (!fileName.empty() && !HasWildcard(fileName))
             dialog.selectFile(ToQString(fileName));
         if (ModalScript::Armed() != nullptr)
             QTimer::singleShot(0, &dialog,
                                [&dialog, owner = request.owner] { RunScriptStep(dialog, owner); });
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = dialog.selectedFiles().constFirst();
         if (request.overwritePrompt && QFileInfo::exists(path) &&

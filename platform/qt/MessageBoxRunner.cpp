@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/qt/ModalRun.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWidgetPeer.h"
 
@@ -94,14 +96,15 @@ BoxButton RunMessageBox(HWND owner, const std::string& text, const std::string& 
     QMessageBox box{QtIcon(icon), ToQString(caption), ToQString(text), QMessageBox::NoButton,
                     AfxWidgetOf(owner)};
     box.setTextFormat(Qt::PlainText);
+    // Windows' message boxes show words on their buttons, not the style's pictures.
     for (BoxButton button : buttons)
-        box.addButton(QtButton(button));
+        box.addButton(QtButton(button))->setIcon(QIcon{});
     box.setDefaultButton(QtButton(buttons.front()));
     const bool hasNo = std::find(buttons.begin(), buttons.end(), BoxButton::No) != buttons.end();
     box.setEscapeButton(box.button(QtButton(hasNo ? BoxButton::No : BoxButton::Ok)));
     if (ModalScript::Armed() != nullptr)
         QTimer::singleShot(0, &box, [&box, owner] { RunScriptStep(box, owner); });
-    box.exec();
+    RunModal(box);
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     if (clicked == QMessageBox::Yes)
         return BoxButton::Yes;

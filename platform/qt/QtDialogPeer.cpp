@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "platform/qt/IconTable.h"
+#include "platform/qt/ModalRun.h"
 #include "platform/qt/ModalScript.h"
 #include "platform/qt/PaintContexts.h"
 #include "platform/qt/PopupMenu.h"
@@ -47,7 +48,7 @@ void QtDialogPeer::RunModalLoop() {
     if (ModalScript::Armed() != nullptr)
         QTimer::singleShot(0, Window(), [this] { RunScriptStep(); });
     // Application-modal: every other window, the owner among them, takes no input.
-    Window()->exec();
+    RunModal(*Window());
     m_running = false;
 }
 
