@@ -26,8 +26,12 @@ BOOL CVelorin100App::InitInstance() {
     CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
     SetRegistryKey("Local AppWizard-Generated Applications");
 
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+
     CVelorin100Dlg dlg;
     m_pMainWnd = &dlg;
+    dlg.SetMp3Path(cmdInfo.m_strFileName);
     dlg.DoModal();
     return FALSE;
 }

@@ -1,5 +1,7 @@
 #include "app/Velorin100Dlg.h"
 
+#include <vector>
+
 #include "app/AboutDlg.h"
 #include "converter/AudioConverter.h"
 #include "res/resource.h"
@@ -18,6 +20,12 @@ int CVelorin100Dlg::IconOffset(int clientExtent, int iconExtent) {
     return (clientExtent - iconExtent + 1) / 2;
 }
 
+void CVelorin100Dlg::SetMp3Path(LPCSTR lpszPath) {
+    m_strMp3Path = lpszPath;
+    if (GetSafeHwnd() != nullptr)
+        UpdateData(FALSE);
+}
+
 void CVelorin100Dlg::DoDataExchange(CDataExchange* pDX) {
     CDialogEx::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_EDIT_MP3PATH, m_strMp3Path);
@@ -32,10 +40,12 @@ ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_BUTTON_OPEN, &CVelorin100Dlg::OnBnClickedButtonOpen)
 ON_BN_CLICKED(IDC_BUTTON_CONVERT, &CVelorin100Dlg::OnBnClickedButtonConvert)
 ON_BN_CLICKED(IDC_BUTTON_ABOUT, &CVelorin100Dlg::OnBnClickedButtonAbout)
+ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 BOOL CVelorin100Dlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
+    DragAcceptFiles();
 
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
         CString strAboutMenu;
@@ -94,10 +104,19 @@ void CVelorin100Dlg::OnBnClickedButtonOpen() {
     CFileDialog dlgFile{
         TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "mp3 Files (*.mp3)|*.mp3||",
         this, 0,       TRUE};
-    if (dlgFile.DoModal() == IDOK) {
-        m_strMp3Path = dlgFile.GetPathName();
-        UpdateData(FALSE);
+    if (dlgFile.DoModal() == IDOK)
+        SetMp3Path(dlgFile.GetPathName());
+}
+
+// The first file of the drop; its length is asked first so that no path is cut.
+void CVelorin100Dlg::OnDropFiles(HDROP hDropInfo) {
+    const UINT nLength = DragQueryFile(hDropInfo, 0, nullptr, 0);
+    if (nLength > 0) {
+        std::vector<char> path(nLength + 1);
+        DragQueryFile(hDropInfo, 0, path.data(), nLength + 1);
+        SetMp3Path(path.data());
     }
+    DragFinish(hDropInfo);
 }
 
 void CVelorin100Dlg::OnBnClickedButtonConvert() {

@@ -15,6 +15,10 @@ public:
     // truncating toward zero as C's integer division does.
     static int IconOffset(int clientExtent, int iconExtent);
 
+    // Takes the MP3 file to convert, as the Open button does; before the window exists the
+    // path shows once the dialog opens.
+    void SetMp3Path(LPCSTR lpszPath);
+
 protected:
     HICON m_hIcon;
     CString m_strMp3Path;
@@ -33,6 +37,7 @@ protected:
     afx_msg void OnBnClickedButtonOpen();
     afx_msg void OnBnClickedButtonConvert();
     afx_msg void OnBnClickedButtonAbout();
+    afx_msg void OnDropFiles(HDROP hDropInfo);
 
     DECLARE_MESSAGE_MAP()
 };

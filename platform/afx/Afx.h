@@ -4,6 +4,7 @@
 
 #include "platform/afx/AfxDefs.h"
 #include "platform/afx/CCmdTarget.h"
+#include "platform/afx/CCommandLineInfo.h"
 #include "platform/afx/CDataExchange.h"
 #include "platform/afx/CDialog.h"
 #include "platform/afx/CDialogEx.h"
@@ -22,6 +23,7 @@
 #include "platform/afx/DispatchArguments.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/MessageMap.h"
+#include "platform/afx/ShellApi.h"
 #include "platform/afx/UxTheme.h"
 #include "platform/afx/WinUser.h"
 #include "platform/res/afxres.h"

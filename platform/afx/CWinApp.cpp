@@ -1,5 +1,6 @@
 #include "platform/afx/CWinApp.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <filesystem>
@@ -30,6 +31,21 @@ std::string WithoutExeExtension(const std::string& path) {
     return path.substr(0, path.size() - kExe.size());
 }
 
+// "." parts go; ".." parts stay, since after a symbolic link they do not name the folder the
+// path shows. A relative path stays as it is when the working directory is gone.
+std::string FullPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return path;
+    std::filesystem::path full;
+    for (const std::filesystem::path& part : absolute) {
+        if (part != ".")
+            full /= part;
+    }
+    return full.string();
+}
+
 } // namespace
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
@@ -56,6 +72,19 @@ void CWinApp::InitNames(LPCSTR argv0, LPCSTR executablePath) {
     }
     m_helpFilePath = WithoutExeExtension(executablePath ? executablePath : "") + ".HLP";
     m_pszHelpFilePath = m_helpFilePath.c_str();
+}
+
+void CWinApp::InitCommandLine(int argc, const char* const* argv) {
+    m_arguments.assign(argv + std::min(argc, 1), argv + argc);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    for (const std::string& argument : m_arguments) {
+        if (argument.empty() || argument.front() == '-')
+            continue;
+        rCmdInfo.m_strFileName = FullPath(argument).c_str();
+        return;
+    }
 }
 
 BOOL CWinApp::InitInstance() {

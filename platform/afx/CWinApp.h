@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/afx/AfxDefs.h"
 #include "platform/afx/CCmdTarget.h"
+#include "platform/afx/CCommandLineInfo.h"
 
 class CWnd;
 
@@ -32,6 +34,11 @@ public:
 
     HICON LoadIcon(UINT nIDResource) const;
 
+    // The first argument that is neither empty nor an option becomes the file name, made a full
+    // path against the working directory as a file dialog would give it. Options begin with '-' (on
+    // Windows also with '/', which begins a path here); the framework acts on none.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+
     // The help command: opens the help file named after the executable with the desktop's
     // handler, or says "Failed to launch help." when there is none or it cannot be opened.
     afx_msg void OnHelp();
@@ -39,6 +46,9 @@ public:
     // Called by the entry function: the names that come from the executable. executablePath
     // is the program's full path; argv0 what it was started as.
     void InitNames(LPCSTR argv0, LPCSTR executablePath);
+    // Called by the entry function: the arguments the platform did not take for itself,
+    // argv[0] first.
+    void InitCommandLine(int argc, const char* const* argv);
 
 protected:
     // Settings would be kept under this organisation; nothing is written unless a setting is.
@@ -51,6 +61,7 @@ private:
     std::string m_exeName;
     std::string m_helpFilePath;
     std::string m_registryKey;
+    std::vector<std::string> m_arguments;
     bool m_appNameGiven{false};
 };
 

@@ -55,6 +55,8 @@ public:
     // Pops up the system menu (at `at` on the screen, else at the window) and sends the
     // WM_SYSCOMMAND of the item chosen.
     void ShowSystemMenu(const POINT* at);
+    // Whether the window takes files dropped on it, as WM_DROPFILES.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
 
     // Runs DoDataExchange in one direction; FALSE when a validation failed.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);

@@ -83,3 +83,10 @@ protected:                                                                      
     {WM_QUERYDRAGICON, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                \
          return reinterpret_cast<LRESULT>(static_cast<ThisClass*>(target)->OnQueryDragIcon());     \
      }},
+
+// wParam carries the drop's handle, which the handler frees with DragFinish.
+#define ON_WM_DROPFILES()                                                                          \
+    {WM_DROPFILES, 0, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM) -> LRESULT {             \
+         static_cast<ThisClass*>(target)->OnDropFiles(reinterpret_cast<HDROP>(wParam));            \
+         return 0;                                                                                 \
+     }},

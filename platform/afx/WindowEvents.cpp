@@ -1,5 +1,6 @@
 #include "platform/afx/WindowEvents.h"
 
+#include "platform/afx/ShellApi.h"
 #include "platform/afx/WindowTable.h"
 
 void AfxOnButtonClicked(HWND button) {
@@ -31,4 +32,10 @@ void AfxOnPaint(HWND window) {
 void AfxOnCloseBox(HWND window) {
     if (CWnd* target = CWnd::FromHandle(window))
         target->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void AfxOnDropFiles(HWND window, std::vector<std::string> paths) {
+    if (CWnd* target = CWnd::FromHandle(window))
+        target->SendMessage(WM_DROPFILES,
+                            reinterpret_cast<WPARAM>(AfxCreateDropHandle(std::move(paths))));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/afx/CDialog.h"
 
 // What the platform's windows report to the framework; each becomes the message Windows
@@ -15,3 +18,6 @@ void AfxOnBackgroundContextClick(HWND window, POINT at);
 void AfxOnPaint(HWND window);
 // The caption's close box: WM_SYSCOMMAND with SC_CLOSE.
 void AfxOnCloseBox(HWND window);
+// Files were dropped on the window: WM_DROPFILES with a handle over their paths, which the
+// handler owns.
+void AfxOnDropFiles(HWND window, std::vector<std::string> paths);

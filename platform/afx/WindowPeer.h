@@ -21,6 +21,9 @@ public:
     virtual bool IsEnabled() const = 0;
     // The client area's size, as right and bottom; left and top are 0.
     virtual RECT GetClientRect() const = 0;
+    // Whether files dragged from the desktop may be dropped on the window; the platform hands
+    // each drop to AfxOnDropFiles.
+    virtual void AcceptFiles(bool accept) = 0;
 };
 
 // An edit control.

@@ -16,6 +16,9 @@ public:
 QWidget* AfxWidgetOf(HWND hwnd);
 // The window a widget belongs to: the widget's own handle or its nearest ancestor's.
 HWND AfxHandleOf(const QWidget* widget);
+// Lets the widget take drops of local files, which go to its window; drags without one are
+// refused. A drag a child ignores comes to the widget as well.
+void AfxAcceptFileDrops(QWidget& widget, bool accept);
 
 // A peer over one widget: focus, enabling and the client area come from the widget. Child
 // peers delete their widget when they go (their parent may already have); the property lets
@@ -44,6 +47,10 @@ public:
         if (!m_widget)
             return {0, 0, 0, 0};
         return {0, 0, m_widget->width(), m_widget->height()};
+    }
+    void AcceptFiles(bool accept) override {
+        if (m_widget)
+            AfxAcceptFileDrops(*m_widget, accept);
     }
 
     static constexpr const char* kHandleProperty = "velorinHwnd";

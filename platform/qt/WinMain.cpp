@@ -22,8 +22,10 @@ int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 1;
+    // Qt takes its own options, such as -platform, out of argc and argv.
     QApplication application{argc, argv};
     const AfxQtSession session{argc > 0 ? argv[0] : ""};
+    app->InitCommandLine(argc, argv);
     app->InitInstance();
     return app->ExitInstance();
 }

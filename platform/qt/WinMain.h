@@ -20,7 +20,8 @@ private:
     std::unique_ptr<QtWindowSystem> m_system;
 };
 
-// The framework's entry function: creates the Qt application, calls the application object's
-// InitInstance once and then its ExitInstance, whose result it returns. No message loop runs
-// besides the modal loops InitInstance runs. 1 when the program has no application object.
+// The framework's entry function: creates the Qt application, hands the application object
+// the arguments Qt left, calls its InitInstance once and then its ExitInstance, whose result it
+// returns. No message loop runs besides the modal loops InitInstance runs. 1 when the program has
+// no application object.
 int AfxWinMain(int argc, char** argv);

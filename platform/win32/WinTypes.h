@@ -12,6 +12,7 @@ typedef std::uint32_t DWORD;
 typedef unsigned int UINT;
 typedef int INT;
 typedef std::int32_t LONG;
+typedef char* LPSTR;
 typedef const char* LPCSTR;
 
 #ifndef TRUE
@@ -27,7 +28,7 @@ typedef std::intptr_t LRESULT;
 
 // Handles are opaque pointers; each incomplete struct keeps one kind from mixing with another.
 // Window handles are small numbers from the layer's handle table, so they fit in 32 bits.
-#define VELORIN_DECLARE_HANDLE(name)                                                              \
+#define VELORIN_DECLARE_HANDLE(name)                                                               \
     struct name##__;                                                                               \
     typedef name##__* name
 VELORIN_DECLARE_HANDLE(HINSTANCE);
@@ -35,6 +36,7 @@ VELORIN_DECLARE_HANDLE(HWND);
 VELORIN_DECLARE_HANDLE(HICON);
 VELORIN_DECLARE_HANDLE(HDC);
 VELORIN_DECLARE_HANDLE(HMENU);
+VELORIN_DECLARE_HANDLE(HDROP);
 #undef VELORIN_DECLARE_HANDLE
 typedef HINSTANCE HMODULE;
 typedef HICON HCURSOR;

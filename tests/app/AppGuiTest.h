@@ -27,8 +27,13 @@ protected:
         EXPECT_EQ(VisibleWindows(), 0) << "a window outlived its modal loop";
     }
 
-    // InitInstance returns FALSE whatever happened, so the process would end after it.
-    static void RunApp() { EXPECT_FALSE(theApp.InitInstance()); }
+    // The program started with the arguments after its name. InitInstance returns FALSE
+    // whatever happened, so the process would end after it.
+    static void RunApp(std::vector<const char*> arguments = {}) {
+        arguments.insert(arguments.begin(), "Velorin-1.00");
+        theApp.InitCommandLine(static_cast<int>(arguments.size()), arguments.data());
+        EXPECT_FALSE(theApp.InitInstance());
+    }
 
     static int VisibleWindows() {
         int visible = 0;

@@ -91,6 +91,25 @@ TEST_F(ConversionTest, ConvertsWithAMovingBarAndResetsItAfterTheBox) {
     EXPECT_EQ(ReadFileBytes(wav), ReferenceWav(dir, mp3));
 }
 
+TEST_F(ConversionTest, StartedWithAFileConvertsItWithoutOpen) {
+    const std::string wav = dir.File("started.wav");
+    MessageBoxRecord box;
+    script
+        .OnDialog([&](CDialog& d) {
+            EXPECT_EQ(EditText(d), mp3);
+            Click(d, IDC_BUTTON_CONVERT);
+            d.EndDialog(IDCANCEL);
+        })
+        .OnFileDialog([&](const FileDialogRecord& record) {
+            EXPECT_FALSE(record.open);
+            return FileDialogAnswer::Accept(wav);
+        })
+        .OnMessageBox(RecordBox(box));
+    RunApp({mp3.c_str()});
+    EXPECT_EQ(box.text, "File successfully converted.");
+    EXPECT_EQ(ReadFileBytes(wav), ReferenceWav(dir, mp3));
+}
+
 TEST_F(ConversionTest, FailedConversionSaysSoAndResetsTheBar) {
     const std::string bad = dir.File("noise.mp3");
     ASSERT_TRUE(WriteFileBytes(bad, Bytes(5000, 0x00)));

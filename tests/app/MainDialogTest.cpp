@@ -1,6 +1,10 @@
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
+#include <filesystem>
 #include <ostream>
 
 #include "AppGuiTest.h"
@@ -58,6 +62,144 @@ TEST_F(MainDialogTest, OpenShowsTheChosenPathAndCancelKeepsIt) {
     RunApp();
     EXPECT_TRUE(asked.open);
     EXPECT_EQ(asked.nameFilters, std::vector<std::string>{"mp3 Files (*.mp3) (*.mp3)"});
+}
+
+TEST_F(MainDialogTest, StartedWithARelativePathShowsItInFull) {
+    std::string shown;
+    script.OnDialog([&](CDialog& d) {
+        shown = EditText(d);
+        d.EndDialog(IDCANCEL);
+    });
+    RunApp({"-x", "music/song one.mp3", "other.mp3"});
+    EXPECT_EQ(shown, (std::filesystem::current_path() / "music/song one.mp3").string());
+}
+
+// What a drag and drop from a file manager ended in.
+struct DropResult {
+    bool entered{false};
+    Qt::DropAction action{Qt::IgnoreAction};
+};
+
+// Drags the URLs (or, with none, plain text) over the widget and drops them there. The drop
+// comes even when the drag was refused: a refused drag must not change anything when it lands.
+DropResult DragAndDrop(QWidget* target, const std::vector<QUrl>& urls, Qt::DropActions actions) {
+    QMimeData data;
+    if (urls.empty())
+        data.setText("/music/text.mp3");
+    else
+        data.setUrls(QList<QUrl>{urls.begin(), urls.end()});
+    const QPoint at{4, 4};
+    QDragEnterEvent enter{at, actions, &data, Qt::LeftButton, Qt::NoModifier};
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop{QPointF{at}, actions, &data, Qt::LeftButton, Qt::NoModifier};
+    QCoreApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), drop.dropAction()};
+}
+
+constexpr Qt::DropActions kFileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+const std::string kStartedWith = "/music/before.mp3";
+
+// Drops from a file manager: the first local file takes the place of what the command line
+// gave, on the dialog or on its read-only edit, whose drags go on to the dialog.
+struct DropCase {
+    friend void PrintTo(const DropCase& row, std::ostream* os) { *os << row.name; }
+
+    const char* name;
+    std::vector<QUrl> urls;
+    bool overTheEdit;
+    Qt::DropActions actions;
+    // Empty when the drop is refused and the edit keeps its text.
+    std::string shown;
+};
+
+class DropTest : public AppGuiTest, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropTest, DroppedFileIsShownAsIfOpened) {
+    const DropCase& row = GetParam();
+    DropResult result;
+    std::string shown;
+    script.OnDialog([&](CDialog& d) {
+        result = DragAndDrop(
+            AfxWidgetOf(row.overTheEdit ? d.GetDlgItem(IDC_EDIT_MP3PATH)->m_hWnd : d.m_hWnd),
+            row.urls, row.actions);
+        shown = EditText(d);
+        d.EndDialog(IDCANCEL);
+    });
+    RunApp({kStartedWith.c_str()});
+    const bool taken = !row.shown.empty();
+    EXPECT_EQ(result.entered, taken);
+    EXPECT_EQ(shown, taken ? row.shown : kStartedWith);
+    if (taken)
+        EXPECT_EQ(result.action, Qt::CopyAction);
+}
+
+// Longer than the edit's limit and than a Windows MAX_PATH buffer.
+const std::string kLongPath = "/music/" + std::string(300, 'l') + ".mp3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DropTest,
+    testing::Values(
+        DropCase{"OneFile",
+                 {QUrl::fromLocalFile("/music/dropped.mp3")},
+                 false,
+                 kFileManager,
+                 "/music/dropped.mp3"},
+        DropCase{"OverTheEdit",
+                 {QUrl::fromLocalFile("/music/dropped.mp3")},
+                 true,
+                 kFileManager,
+                 "/music/dropped.mp3"},
+        DropCase{"FirstOfSeveral",
+                 {QUrl::fromLocalFile("/music/a.mp3"), QUrl::fromLocalFile("/music/b.mp3")},
+                 false,
+                 kFileManager,
+                 "/music/a.mp3"},
+        DropCase{"RemoteBeforeLocalSkipped",
+                 {QUrl{"https://example.com/x.mp3"}, QUrl::fromLocalFile("/music/b.mp3")},
+                 false,
+                 kFileManager,
+                 "/music/b.mp3"},
+        DropCase{"SpaceAndAccent",
+                 {QUrl{"file:///music/caf%C3%A9%20song.mp3"}},
+                 false,
+                 kFileManager,
+                 "/music/caf\xC3\xA9 song.mp3"},
+        DropCase{"LongPathInFull",
+                 {QUrl::fromLocalFile(QString::fromStdString(kLongPath))},
+                 false,
+                 kFileManager,
+                 kLongPath},
+        DropCase{"RemoteOnlyRefused", {QUrl{"https://example.com/x.mp3"}}, false, kFileManager, ""},
+        DropCase{"RemoteOverTheEditRefused",
+                 {QUrl{"https://example.com/x.mp3"}},
+                 true,
+                 kFileManager,
+                 ""},
+        DropCase{"TextRefused", {}, false, kFileManager, ""},
+        DropCase{"MoveOnlyRefused",
+                 {QUrl::fromLocalFile("/music/dropped.mp3")},
+                 false,
+                 Qt::MoveAction,
+                 ""}),
+    RowName{});
+
+TEST_F(MainDialogTest, DropsStopWhileTheDialogRefusesFiles) {
+    const std::vector<QUrl> urls{QUrl::fromLocalFile("/music/dropped.mp3")};
+    std::vector<bool> entered;
+    std::vector<std::string> shown;
+    script.OnDialog([&](CDialog& d) {
+        QWidget* window = AfxWidgetOf(d.m_hWnd);
+        d.DragAcceptFiles(FALSE);
+        entered.push_back(DragAndDrop(window, urls, kFileManager).entered);
+        shown.push_back(EditText(d));
+        d.DragAcceptFiles();
+        entered.push_back(DragAndDrop(window, urls, kFileManager).entered);
+        shown.push_back(EditText(d));
+        d.EndDialog(IDCANCEL);
+    });
+    RunApp({kStartedWith.c_str()});
+    EXPECT_EQ(entered, (std::vector<bool>{false, true}));
+    EXPECT_EQ(shown, (std::vector<std::string>{kStartedWith, "/music/dropped.mp3"}));
 }
 
 TEST_F(MainDialogTest, ConvertWithNothingOpenedAsksForAFile) {

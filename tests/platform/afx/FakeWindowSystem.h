@@ -27,9 +27,12 @@ public:
     RECT GetClientRect() const override {
         return {0, 0, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top};
     }
+    void AcceptFiles(bool accept) override { acceptsFiles = accept; }
 
     HWND Handle() const { return m_hwnd; }
     RECT Rect() const { return m_rect; }
+
+    bool acceptsFiles{false};
 
 protected:
     FakeWindowSystem& m_system;
