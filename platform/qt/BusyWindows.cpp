@@ -2,15 +2,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QPointer>
 
 namespace {
 
 // A few times a second keeps a window looking alive and is far inside the window managers'
 // ping timeouts, which are seconds.
 constexpr qint64 kServeIntervalMs = 100;
+
+BusyWindows* g_instance = nullptr;
 
 bool IsUserInput(const QEvent& event) {
     switch (event.type()) {
@@ -53,40 +53,36 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override { return IsUserInput(*event); }
 };
 
-// How long the event loop has been away: restarted whenever it turns.
-class LoopWatch {
-public:
-    qint64 Away() {
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        if (dispatcher != m_dispatcher) {
-            m_dispatcher = dispatcher;
-            m_since.start();
-            if (dispatcher != nullptr) {
-                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                 [this] { m_since.start(); });
-                QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
-                                 [this] { m_since.start(); });
-            }
-        }
-        return m_since.elapsed();
-    }
-
-private:
-    QPointer<QAbstractEventDispatcher> m_dispatcher;
-    QElapsedTimer m_since;
-};
-
 } // namespace
 
-void ServeWindowsWhileBusy() {
-    static LoopWatch watch;
-    static bool serving = false;
-    if (serving || QCoreApplication::instance() == nullptr || watch.Away() < kServeIntervalMs)
+BusyWindows::BusyWindows() {
+    m_loopAway.start();
+    // The loop turns whenever it is about to wait or has woken: the time since either is how
+    // long a command has kept it away.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
+                                   [this] { m_loopAway.start(); });
+        m_aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                          [this] { m_loopAway.start(); });
+    }
+    g_instance = this;
+}
+
+BusyWindows::~BusyWindows() {
+    QObject::disconnect(m_awake);
+    QObject::disconnect(m_aboutToBlock);
+    g_instance = nullptr;
+}
+
+void BusyWindows::Serve() {
+    BusyWindows* self = g_instance;
+    if (self == nullptr || self->m_serving || self->m_loopAway.elapsed() < kServeIntervalMs)
         return;
-    serving = true;
+    self->m_serving = true;
     InputDropper dropper;
     QCoreApplication::instance()->installEventFilter(&dropper);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::instance()->removeEventFilter(&dropper);
-    serving = false;
+    self->m_loopAway.start();
+    self->m_serving = false;
 }

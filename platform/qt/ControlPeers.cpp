@@ -35,17 +35,6 @@ QWidget* Placed(QWidget* widget, const ControlSetup& setup) {
     return widget;
 }
 
-// A static's text as shown: "&x" marks x as the mnemonic and shows as x, "&&" shows as "&".
-QString StripMnemonicPrefix(const QString& text) {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
-}
-
 } // namespace
 
 ButtonPeer::ButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
@@ -147,7 +136,7 @@ HRESULT HostedPeer::Invoke(DISPID dispid, WORD flags, const VARIANT* args, int a
     const HRESULT hr = m_control->Invoke(dispid, flags, args, argCount, result);
     // A command that drives a control while it works (a progress bar during a conversion)
     // lets the desktop in here.
-    ServeWindowsWhileBusy();
+    BusyWindows::Serve();
     return hr;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "platform/afx/WindowSystem.h"
+#include "platform/qt/BusyWindows.h"
 
 // The framework's windows on Qt Widgets. Needs a QApplication; registers the layer's ActiveX
 // controls and answers the session manager's restart question.
@@ -37,4 +38,5 @@ public:
 private:
     bool m_restart{false};
     QMetaObject::Connection m_sessionSaving;
+    BusyWindows m_busy;
 };

@@ -125,15 +125,7 @@ QFont ScaledDialogFont(const std::optional<DialogFont>& font, int percent) {
 // A static's text as the layer shows it: "&x" shows as x, "&&" as "&", unless SS_NOPREFIX.
 QString ShownStaticText(const DialogItemTemplate& item) {
     const QString text = ToQString(item.title.text);
-    if (item.style & SS_NOPREFIX)
-        return text;
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
+    return (item.style & SS_NOPREFIX) ? text : StripMnemonicPrefix(text);
 }
 
 // The layer's statics are word-wrapping labels: the text set in lines no wider than the

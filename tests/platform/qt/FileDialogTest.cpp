@@ -1,3 +1,6 @@
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +131,64 @@ TEST_F(FileDialogTest, OwnerIsTheDialogGiven) {
         });
     main.DoModal();
     EXPECT_EQ(owner, mainHwnd);
+}
+
+TEST_F(FileDialogTest, OpensWithRoomForEveryColumnAndTheirContents) {
+    MakeFile("a song with a name of some length.mp3");
+    bool loaded = false;
+    std::vector<int> shortOf;
+    int columnsWidth = 0;
+    int viewWidth = 0;
+    script.OnFileDialog([&](const FileDialogRecord&) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog->findChild<QTreeView*>();
+        dialog->setDirectory(QString::fromStdString(m_dir.string()));
+        loaded = QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; });
+        QTest::qWait(50);
+        for (int column = 0; column < view->header()->count(); ++column) {
+            columnsWidth += view->columnWidth(column);
+            if (column > 0 && view->columnWidth(column) <
+                                  static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                shortOf.push_back(column);
+        }
+        viewWidth = view->viewport()->width();
+        return FileDialogAnswer::Cancel();
+    });
+    CFileDialog open{TRUE, nullptr, nullptr, 0, "mp3 Files (*.mp3)|*.mp3||"};
+    open.DoModal();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(shortOf, std::vector<int>{}) << "columns cut short";
+    EXPECT_LE(columnsWidth, viewWidth);
+}
+
+TEST_F(FileDialogTest, StartsInTheFolderLastUsed) {
+    const std::string song = MakeFile("song.mp3");
+    std::string second;
+    std::string third;
+    const auto folder = [] {
+        return qobject_cast<QFileDialog*>(QApplication::activeModalWidget())
+            ->directory()
+            .absolutePath()
+            .toStdString();
+    };
+    script.OnFileDialog([&](const FileDialogRecord&) { return FileDialogAnswer::Accept(song); })
+        .OnFileDialog([&](const FileDialogRecord&) {
+            second = folder();
+            return FileDialogAnswer::Cancel();
+        })
+        .OnFileDialog([&](const FileDialogRecord&) {
+            third = folder();
+            return FileDialogAnswer::Cancel();
+        });
+    CFileDialog first{TRUE, nullptr, nullptr, 0, "mp3 Files (*.mp3)|*.mp3||"};
+    ASSERT_EQ(first.DoModal(), IDOK);
+    CFileDialog open{TRUE, nullptr, nullptr, 0, "mp3 Files (*.mp3)|*.mp3||"};
+    open.DoModal();
+    CFileDialog save{FALSE, "wav", "*.wav", OFN_OVERWRITEPROMPT, "WAV Files (*.wav)|*.wav||"};
+    save.DoModal();
+    const std::string expected = std::filesystem::canonical(m_dir).string();
+    EXPECT_EQ(second, expected);
+    EXPECT_EQ(third, expected);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <ostream>
 
@@ -25,6 +26,7 @@ TEST_P(MessageBoxTest, ShowsTheTextWithTheApplicationsNameAndOneOkButton) {
     int result = 0;
     QWidget* parent = nullptr;
     QWidget* ownerWidget = nullptr;
+    bool buttonPictures = true;
     script
         .OnDialog([&](CDialog& d) {
             result = AfxMessageBox("File successfully converted.", GetParam().type);
@@ -34,6 +36,11 @@ TEST_P(MessageBoxTest, ShowsTheTextWithTheApplicationsNameAndOneOkButton) {
             shown = box;
             parent = QApplication::activeModalWidget()->parentWidget();
             ownerWidget = AfxWidgetOf(box.owner);
+            // Windows' buttons carry words only.
+            buttonPictures = false;
+            for (const QAbstractButton* button :
+                 qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->buttons())
+                buttonPictures = buttonPictures || !button->icon().isNull();
             return BoxButton::Ok;
         });
     main.DoModal();
@@ -44,6 +51,7 @@ TEST_P(MessageBoxTest, ShowsTheTextWithTheApplicationsNameAndOneOkButton) {
     EXPECT_EQ(shown.buttons, std::vector<BoxButton>{BoxButton::Ok});
     EXPECT_NE(ownerWidget, nullptr);
     EXPECT_EQ(parent, ownerWidget);
+    EXPECT_FALSE(buttonPictures);
 }
 
 INSTANTIATE_TEST_SUITE_P(
