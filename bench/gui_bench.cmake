@@ -5,3 +5,5 @@ velorin_add_resources(TARGET bench-gui SCRIPT ${PROJECT_SOURCE_DIR}/res/Velorin.
   INCLUDE_DIRS ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/res
   DEPENDS ${PROJECT_SOURCE_DIR}/res/Velorin.ico ${PROJECT_SOURCE_DIR}/res/Velorin.manifest)
 target_link_libraries(bench-gui PRIVATE velorin_app Qt6::Test)
+# The dialog splits a long file across cores as the program does.
+velorin_place_decode_worker(bench-gui)

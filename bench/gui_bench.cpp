@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         bestCli = std::min(bestCli, cliTime);
         bestDialog = std::min(bestDialog, dialogTime);
     }
-    std::printf("best: velorin-convert %.3f s, main dialog %.3f s, ratio %.3fx (target <= 1.10x)\n",
+    std::printf("best: velorin-convert %.3f s, main dialog %.3f s, ratio %.3fx (target <= 1.05x)\n",
                 bestCli, bestDialog, bestDialog / bestCli);
     return 0;
 }
