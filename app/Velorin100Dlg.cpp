@@ -144,6 +144,7 @@ void CVelorin100Dlg::OnBnClickedButtonConvert() {
 
 int OnConverterNotify(HMODULE, UINT code, INT value, INT) {
     auto* pDlg = static_cast<CVelorin100Dlg*>(AfxGetMainWnd());
+    // The value is read as an unsigned 32-bit percentage, then made the float the control takes.
     if (code == NOTIFY_PROGRESS)
         pDlg->m_progress.SetValue(static_cast<float>(static_cast<UINT>(value)));
     return 0;

@@ -25,6 +25,7 @@ protected:
     CString m_strWavPath;
 
 public:
+    // Public because the notification hook, a free function, moves it.
     CProgctrl1 m_progress;
 
 protected:

@@ -11,9 +11,9 @@
 
 #include <lame/lame.h>
 
+#include "converter/ConverterNotify.h"
 #include "converter/Decoder.h"
 #include "converter/Mp3Decoding.h"
-#include "converter/Notification.h"
 #include "converter/SplitDecoding.h"
 #include "converter/WavOutput.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/win32/Module.h"
 #include "platform/win32/WinTypes.h"
 
 // The hook a conversion reports through. The engine ignores what it returns.
@@ -14,3 +15,9 @@ constexpr UINT NOTIFY_WRITE_OPEN_FAILED = 1029;
 constexpr UINT NOTIFY_LAME_FAILED = 1030;
 constexpr UINT NOTIFY_WRITE_FAILED = 1031;
 constexpr UINT NOTIFY_NO_AUDIO = 1032;
+
+// Calls the hook, when there is one, on behalf of the running program.
+inline void Notify(ConverterNotifyProc notify, UINT code, INT value = 0) {
+    if (notify != nullptr)
+        notify(GetModuleHandleA(nullptr), code, value, 0);
+}

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "converter/ConversionMath.h"
+#include "converter/ConverterNotify.h"
 #include "converter/Decoder.h"
-#include "converter/Notification.h"
 #include "converter/WavOutput.h"
 
 namespace {
@@ -27,7 +27,7 @@ void Mp3Decoding::Run(hip_t decoder) {
 
     std::span<unsigned char> chunk;
     while (!m_writeFailed && !(chunk = m_input.NextChunk()).empty()) {
-        while (DecodeOnce(decoder, chunk) == Outcome::Frame)
+        while (DecodeOnce(decoder, chunk) == StepResult::Frame)
             chunk = chunk.first(0);
     }
 
@@ -41,24 +41,24 @@ void Mp3Decoding::Run(hip_t decoder) {
     int needsInput = 0;
     while (errors < kMaxDrainErrors && needsInput < 2) {
         switch (DecodeOnce(decoder, chunk.first(0))) {
-        case Outcome::Frame:
+        case StepResult::Frame:
             needsInput = 0;
             break;
-        case Outcome::NeedsInput:
+        case StepResult::NeedsInput:
             ++needsInput;
             break;
-        case Outcome::Error:
+        case StepResult::Error:
             needsInput = 0;
             ++errors;
             break;
-        case Outcome::Dropped:
-        case Outcome::WriteFailed:
+        case StepResult::Dropped:
+        case StepResult::WriteFailed:
             return;
         }
     }
 }
 
-Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk) {
+Mp3Decoding::StepResult Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk) {
     int encoderDelay = 0;
     int encoderPadding = 0;
     const int samples = hip_decode1_headersB(decoder, chunk.data(), chunk.size(), m_left, m_right,
@@ -69,19 +69,19 @@ Mp3Decoding::Outcome Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned c
     }
     if (samples > 0 && m_stream.header_parsed != 1) {
         Diagnose(m_diagnostics, kDecodeWarning);
-        return Outcome::Dropped;
+        return StepResult::Dropped;
     }
     if (samples > 0 && !m_trimStarted)
         StartTrim(encoderDelay, encoderPadding);
     if (samples > 0 && !WriteFrame(samples)) {
         m_writeFailed = true;
-        return Outcome::WriteFailed;
+        return StepResult::WriteFailed;
     }
     Notify(m_notify, NOTIFY_PROGRESS,
            std::max(m_progressFloor, ProgressPercent(m_input.BytesRead(), m_fileSize)));
     if (samples > 0)
-        return Outcome::Frame;
-    return samples == 0 ? Outcome::NeedsInput : Outcome::Error;
+        return StepResult::Frame;
+    return samples == 0 ? StepResult::NeedsInput : StepResult::Error;
 }
 
 // The decoder reads the LAME tag from the stream's Info frame, which comes before any samples.

@@ -36,9 +36,10 @@ public:
     bool WriteFailed() const { return m_writeFailed; }
 
 private:
-    enum class Outcome { Frame, NeedsInput, Error, Dropped, WriteFailed };
+    // What one call into the decoder did.
+    enum class StepResult { Frame, NeedsInput, Error, Dropped, WriteFailed };
 
-    Outcome DecodeOnce(hip_t decoder, std::span<unsigned char> chunk);
+    StepResult DecodeOnce(hip_t decoder, std::span<unsigned char> chunk);
     void StartTrim(int encoderDelay, int encoderPadding);
     bool WriteFrame(int samples);
 

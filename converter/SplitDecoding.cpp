@@ -19,9 +19,9 @@
 #include <lame/lame.h>
 
 #include "converter/ConversionMath.h"
+#include "converter/ConverterNotify.h"
 #include "converter/Decoder.h"
 #include "converter/Mp3Input.h"
-#include "converter/Notification.h"
 #include "converter/PartDecoder.h"
 #include "converter/SplitPlan.h"
 

@@ -54,7 +54,8 @@ void WritePcmWaveHeader(std::FILE* stream, std::uint32_t dataLength, std::int32_
 
     std::fwrite("RIFF", 4, 1, stream);
     PutLe32(stream, dataLength + kRiffOverhead);
-    std::fwrite("WAVEfmt ", 2, 4, stream);
+    std::fwrite("WAVE", 4, 1, stream);
+    std::fwrite("fmt ", 4, 1, stream);
     PutFormatChunk(stream, rate, count);
     std::fwrite("data", 4, 1, stream);
     PutLe32(stream, dataLength);

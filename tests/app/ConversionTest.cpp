@@ -12,6 +12,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // The bytes the engine itself writes for the MP3, for comparison with what the dialog wrote.
 Bytes ReferenceWav(const TempDir& dir, const std::string& mp3) {
     const std::string wav = dir.File("reference.wav");
@@ -180,8 +182,6 @@ TEST_F(ConversionTest, BlanksAroundThePathAreTrimmedForTheConversionOnly) {
 // Paths at the edit's limit of 256 bytes and one past it: the longer one is warned about and
 // then converted all the same.
 struct LengthCase {
-    friend void PrintTo(const LengthCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     std::size_t bytes;
     bool warns;

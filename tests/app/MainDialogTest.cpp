@@ -14,6 +14,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 using MainDialogTest = AppGuiTest;
 
 TEST_F(MainDialogTest, StartsWithAnEmptyPathAndAnEmptyBar) {
@@ -102,8 +104,6 @@ const std::string kStartedWith = "/music/before.mp3";
 // Drops from a file manager: the first local file takes the place of what the command line
 // gave, on the dialog or on its read-only edit, whose drags go on to the dialog.
 struct DropCase {
-    friend void PrintTo(const DropCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     std::vector<QUrl> urls;
     bool overTheEdit;
@@ -129,8 +129,9 @@ TEST_P(DropTest, DroppedFileIsShownAsIfOpened) {
     const bool taken = !row.shown.empty();
     EXPECT_EQ(result.entered, taken);
     EXPECT_EQ(shown, taken ? row.shown : kStartedWith);
-    if (taken)
+    if (taken) {
         EXPECT_EQ(result.action, Qt::CopyAction);
+    }
 }
 
 // Longer than the edit's limit and than a Windows MAX_PATH buffer.
@@ -247,8 +248,6 @@ TEST_F(MainDialogTest, CancelledSaveConvertsNothingAndKeepsTheBar) {
 
 // About from the button and from the system commands that carry its id in their high bits.
 struct AboutCase {
-    friend void PrintTo(const AboutCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     int button;      // clicked when not 0
     UINT sysCommand; // sent when no button is clicked
@@ -298,8 +297,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, AboutTest,
 
 // What the keys do, with the focus on a given control.
 struct KeyCase {
-    friend void PrintTo(const KeyCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     int focusId;
     Qt::Key key;
@@ -342,8 +339,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The hook's table: only progress moves the bar, and the answer is always 0.
 struct HookCase {
-    friend void PrintTo(const HookCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     UINT code;
     INT value;
@@ -405,8 +400,6 @@ TEST_F(MainDialogTest, MinimisedDialogDrawsTheApplicationIconCentred) {
 }
 
 struct IconCase {
-    friend void PrintTo(const IconCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     int client;
     int icon;

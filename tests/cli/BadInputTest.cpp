@@ -81,7 +81,7 @@ TEST_P(CliBadInput, FailsCleanlyOrConvertsWhatIsThere) {
         ASSERT_EQ(fields.size(), 3u);
         run = {std::stoi(fields[0]), fields[1], fields[2]};
     } else {
-        run = RunCli(dir.Path(), Arguments(input));
+        ASSERT_TRUE(RunUnderRowLimits(row, [&] { run = RunCli(dir.Path(), Arguments(input)); }));
     }
 
     // Standard output is kept for WAV bytes: every line goes to standard error.

@@ -1,11 +1,14 @@
 #include "cli/ConversionPlan.h"
 
-#include "tests/support/FileBytes.h"
-#include "tests/support/TempDir.h"
-
 #include <filesystem>
-#include <gtest/gtest.h>
+
 #include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -121,9 +124,6 @@ TEST_P(ConversionPlanTest, RefusesOutputsThatWouldHitAnInputOrEachOther) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConversionPlanTest, testing::ValuesIn(PlanCases()),
-                         [](const testing::TestParamInfo<PlanCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ConversionPlanTest, testing::ValuesIn(PlanCases()), RowName());
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -68,10 +69,7 @@ TEST_P(ConvertOutputsTest, WritesTheEnginesWavWhereAsked) {
     EXPECT_EQ(Files(), expectedFiles);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConvertOutputsTest, testing::ValuesIn(PlacementCases()),
-                         [](const testing::TestParamInfo<PlacementCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ConvertOutputsTest, testing::ValuesIn(PlacementCases()), RowName());
 
 class OutputDirectoryTest : public CliFixture {};
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 using namespace std::string_literals;
 
 std::string Le16(std::uint16_t value) {
@@ -166,11 +168,6 @@ std::vector<KindCase> KindCases() {
 
         {"RandomBytes", RandomBytes(), ""},
     };
-}
-
-// Failures name the row rather than dump its bytes.
-void PrintTo(const KindCase& c, std::ostream* os) {
-    *os << c.name;
 }
 
 class FileKindTest : public testing::TestWithParam<KindCase> {};

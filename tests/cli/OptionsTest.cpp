@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RowName.h"
+
 namespace {
 
 struct ParseCase {
@@ -66,9 +68,6 @@ TEST_P(OptionsTest, ReadsTheCommandLine) {
     EXPECT_EQ(parsed.options.outputDir, c.expected.outputDir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OptionsTest, testing::ValuesIn(ParseCases()),
-                         [](const testing::TestParamInfo<ParseCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, OptionsTest, testing::ValuesIn(ParseCases()), RowName());
 
 } // namespace

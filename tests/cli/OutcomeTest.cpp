@@ -1,10 +1,13 @@
 #include "cli/Outcome.h"
 
-#include "converter/AudioConverter.h"
+#include <set>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
-#include <set>
-#include <sys/wait.h>
+
+#include "converter/AudioConverter.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -40,10 +43,7 @@ TEST_P(OutcomeOfStatusTest, SurvivesTheTripThroughAnExitCode) {
     EXPECT_EQ(OutcomeOfWaitStatus(W_EXITCODE(ExitCodeOf(outcome), 0)), outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OutcomeOfStatusTest, testing::ValuesIn(StatusCases()),
-                         [](const testing::TestParamInfo<StatusCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, OutcomeOfStatusTest, testing::ValuesIn(StatusCases()), RowName());
 
 TEST(OutcomeTest, ExitCodesAreDistinct) {
     std::set<int> codes;

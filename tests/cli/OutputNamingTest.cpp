@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RowName.h"
+
 namespace {
 
 struct NamingCase {
@@ -37,9 +39,6 @@ TEST_P(OutputNamingTest, NamesTheWav) {
     EXPECT_EQ(OutputPathFor(c.input, c.outputFile, c.outputDir), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OutputNamingTest, testing::ValuesIn(NamingCases()),
-                         [](const testing::TestParamInfo<NamingCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, OutputNamingTest, testing::ValuesIn(NamingCases()), RowName());
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -121,9 +122,6 @@ TEST_P(InputGuardTest, NeverWritesOverAnInputEvenWithForce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, InputGuardTest, testing::ValuesIn(InputGuardCases()),
-                         [](const testing::TestParamInfo<InputGuardCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, InputGuardTest, testing::ValuesIn(InputGuardCases()), RowName());
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -78,9 +79,7 @@ TEST_P(TerminalProgressWidthTest, DrawsABarThatNeverWrapsAndErasesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TerminalProgressWidthTest,
                          testing::Values(WidthCase{"Wide", 80, 30}, WidthCase{"Narrow", 30, 15}),
-                         [](const testing::TestParamInfo<WidthCase>& row) {
-                             return std::string(row.param.name);
-                         });
+                         RowName());
 
 TEST_F(TerminalProgressTest, ClearsTheBarBeforeAFailureIsReported) {
     MakeMp3("a.mp3");
@@ -129,12 +128,12 @@ TEST_P(SilentTerminalTest, ShowsNoBar) {
     EXPECT_EQ(Read("b.wav"), EngineWav("b.mp3"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SilentTerminalTest,
-    testing::Values(SilentCase{"Quiet", {"-q"}, {}},
-                    SilentCase{"SeveralAtOnce",
-                               {"-j", "2"},
-                               {"converted a.mp3 -> a.wav", "converted b.mp3 -> b.wav"}}),
-    [](const testing::TestParamInfo<SilentCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SilentTerminalTest,
+                         testing::Values(SilentCase{"Quiet", {"-q"}, {}},
+                                         SilentCase{"SeveralAtOnce",
+                                                    {"-j", "2"},
+                                                    {"converted a.mp3 -> a.wav",
+                                                     "converted b.mp3 -> b.wav"}}),
+                         RowName());
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ TEST_P(UsageErrorTest, ExitsWithTwoAndConvertsNothing) {
     EXPECT_EQ(Files(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, UsageErrorTest, testing::ValuesIn(UsageCases()),
-                         [](const testing::TestParamInfo<UsageCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, UsageErrorTest, testing::ValuesIn(UsageCases()), RowName());
 
 class InformationTest : public CliFixture {};
 

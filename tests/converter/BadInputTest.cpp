@@ -13,9 +13,9 @@
 #include "converter/AudioConverter.h"
 #include "tests/converter/ConversionRun.h"
 #include "tests/converter/NotifyLog.h"
-#include "tests/support/RowName.h"
 #include "tests/support/BadInputs.h"
 #include "tests/support/Mp3Reference.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,6 +35,7 @@ int OpenDescriptors() {
 struct EngineRun {
     ConversionRun conversion;
     std::vector<UINT> milestones;
+    std::size_t progressReports = 0;
     int descriptorsBefore = -1;
     int descriptorsAfter = -1;
 };
@@ -45,6 +46,7 @@ EngineRun RunEngine(const BadInput& input) {
     run.conversion = Convert(input.mp3Path, input.wavPath);
     run.descriptorsAfter = OpenDescriptors();
     run.milestones = NotifyLog::Milestones();
+    run.progressReports = NotifyLog::Progress().size();
     return run;
 }
 
@@ -58,12 +60,13 @@ std::vector<std::string> ToFields(const EngineRun& run) {
             run.conversion.stdoutText,
             milestones,
             std::to_string(run.descriptorsBefore),
-            std::to_string(run.descriptorsAfter)};
+            std::to_string(run.descriptorsAfter),
+            std::to_string(run.progressReports)};
 }
 
 EngineRun FromFields(const std::vector<std::string>& fields) {
     EngineRun run;
-    if (fields.size() != 6)
+    if (fields.size() != 7)
         return run;
     run.conversion.status = std::stoi(fields[0]);
     run.conversion.message = fields[1];
@@ -76,6 +79,7 @@ EngineRun FromFields(const std::vector<std::string>& fields) {
     }
     run.descriptorsBefore = std::stoi(fields[4]);
     run.descriptorsAfter = std::stoi(fields[5]);
+    run.progressReports = std::stoul(fields[6]);
     return run;
 }
 
@@ -117,7 +121,7 @@ TEST_P(EngineBadInput, FailsCleanlyOrConvertsWhatIsThere) {
         ASSERT_EQ(ran, NobodyRun::Ran) << "the conversion's process did not finish";
         run = FromFields(fields);
     } else {
-        run = RunEngine(input);
+        ASSERT_TRUE(RunUnderRowLimits(row, [&] { run = RunEngine(input); }));
     }
 
     const std::string message = ExpectedMessage(row.outcome, input);
@@ -128,6 +132,14 @@ TEST_P(EngineBadInput, FailsCleanlyOrConvertsWhatIsThere) {
     EXPECT_EQ(run.conversion.stdoutText, message.empty() ? "" : message + "\n");
     EXPECT_LE(run.conversion.message.size(), 999u);
     EXPECT_EQ(run.milestones, ExpectedMilestones(row.outcome));
+    // Progress is reported per decoder call, and these failures come before the decoder is fed:
+    // an input without a run of MPEG frames never reaches it.
+    const bool failsBeforeDecoding = row.outcome == BadInputOutcome::InputUnreadable ||
+                                     row.outcome == BadInputOutcome::OutputUnopenable ||
+                                     row.outcome == BadInputOutcome::NoAudio;
+    if (failsBeforeDecoding) {
+        EXPECT_EQ(run.progressReports, 0u);
+    }
     EXPECT_GT(run.descriptorsBefore, 0);
     EXPECT_EQ(run.descriptorsAfter, run.descriptorsBefore) << "a descriptor was left open";
     EXPECT_EQ(FindDiskViolation(row, input), "");

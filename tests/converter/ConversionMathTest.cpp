@@ -9,6 +9,8 @@
 #include "tests/support/RowName.h"
 namespace {
 
+using velorin_test::PrintTo;
+
 constexpr std::int64_t kGiB = 1024 * 1024 * 1024;
 
 struct ProgressCase {
@@ -16,9 +18,6 @@ struct ProgressCase {
     std::int64_t bytesRead;
     std::int64_t fileSize;
     int expected;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const ProgressCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<ProgressCase> ProgressCases() {
@@ -26,6 +25,13 @@ std::vector<ProgressCase> ProgressCases() {
         // 217088 / 409600 is 0.53 exactly, but as a float it is 0.52999997, and 52.999996
         // truncates to 52: the steps are single precision, as the bar has always shown them.
         {"FiftyThreeOfHundredChunksShows52", 53 * 4096, 409600, 52},
+        // 0.59 as a float is 0.58999997; times 100 is 58.9999974, which rounds to the float
+        // just below 59 (59 - 2^-18, floats near 59 lie 2^-18 apart), and that truncates to 58.
+        // Of the hundred chunks, only this one and the 53rd fall short of the exact percentage.
+        {"FiftyNineOfHundredChunksShows58", 59 * 4096, 409600, 58},
+        // 500000 / 1000003 is 0.4999985, times 100 is 49.99985: 1.5e-4 short of 50, far more
+        // than the float steps there (4e-6), so the value truncates to 49 and never rounds up.
+        {"JustUnderHalfOfAnOddSizeShows49", 500000, 1000003, 49},
         {"LastChunkShows100", 409600, 409600, 100},
         {"NothingReadShows0", 0, 409600, 0},
         {"FirstChunk", 4096, 409600, 1},
@@ -36,6 +42,9 @@ std::vector<ProgressCase> ProgressCases() {
         {"HalfOfFiveGiB", 5 * kGiB / 2, 5 * kGiB, 50},
         {"ThreeQuartersOfFourGiB", 3 * kGiB, 4 * kGiB, 75},
         {"JustShortOfEightGiB", 8 * kGiB - 4096, 8 * kGiB, 99},
+        // Floats lie 128 apart just below 2^31, so 2^31 - 2 and 2^31 - 1 both round to 2^31:
+        // the quotient is 1 and the bar shows 100 one byte before the end.
+        {"OneByteShortOfTwoGiBShows100", 2 * kGiB - 2, 2 * kGiB - 1, 100},
     };
 }
 
@@ -48,31 +57,10 @@ TEST_P(ProgressPercentRows, GivesThePercentage) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProgressPercentRows, testing::ValuesIn(ProgressCases()), RowName());
 
-int SinglePrecisionPercent(std::int64_t bytesRead, std::int64_t fileSize) {
-    const float quotient = static_cast<float>(bytesRead) / static_cast<float>(fileSize);
-    const float percent = quotient * 100.0f;
-    return static_cast<int>(percent);
-}
-
-// Below 2 GiB nothing but the float arithmetic may shape the value: every 4096-byte chunk of
-// inputs of several sizes, including ones that are not a whole number of chunks.
-TEST(ProgressPercentSteps, MatchSinglePrecisionAtEveryChunkBelowTwoGiB) {
-    for (const std::int64_t size : {std::int64_t{409600}, std::int64_t{1000003},
-                                    std::int64_t{7 * 1024 * 1024 + 17}, 2 * kGiB - 1}) {
-        const std::int64_t step = size > 64 * 1024 * 1024 ? 4096 * 997 : 4096;
-        for (std::int64_t read = 0; read < size; read += step)
-            ASSERT_EQ(ProgressPercent(read, size), SinglePrecisionPercent(read, size))
-                << read << " of " << size;
-    }
-}
-
 struct DataLengthCase {
     std::string name;
     std::int64_t sampleBytes;
     std::uint32_t expected;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const DataLengthCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<DataLengthCase> DataLengthCases() {

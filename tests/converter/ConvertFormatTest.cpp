@@ -20,6 +20,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 constexpr std::uint32_t kHeaderSize = 44;
 
 class ConversionTest : public testing::Test {
@@ -49,9 +51,6 @@ void ExpectConsistentSizes(const WavFile& wav) {
 struct FormatCase {
     std::string name;
     Mp3Recipe recipe;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const FormatCase& row, std::ostream* os) { *os << row.name; }
 };
 
 Mp3Recipe Cbr(int sampleRate, int channels, double seconds) {
@@ -135,9 +134,6 @@ struct LayoutChangeCase {
     std::string name;
     int firstChannels;
     int secondChannels;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const LayoutChangeCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class ConvertLayoutChange : public ConversionTest,

@@ -6,15 +6,17 @@
 
 #include "converter/AudioConverter.h"
 #include "tests/converter/ConversionRun.h"
-#include "tests/support/Id3Tags.h"
-#include "tests/support/RowName.h"
 #include "tests/converter/SameBytes.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/Id3Tags.h"
 #include "tests/support/Mp3Reference.h"
 #include "tests/support/Mp3Synth.h"
+#include "tests/support/RowName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using velorin_test::PrintTo;
 
 // About the size of a cover picture: hundreds of false frame headers.
 constexpr std::size_t kPictureTagBody = 260 * 1024;
@@ -22,9 +24,6 @@ constexpr std::size_t kPictureTagBody = 260 * 1024;
 struct TagLayout {
     std::string name;
     std::vector<Bytes> tags;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const TagLayout& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<TagLayout> TagLayouts() {

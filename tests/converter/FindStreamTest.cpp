@@ -26,6 +26,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // Three seconds of stereo: long enough for every junk prefix to be a small part of the file.
 const Bytes& CleanMp3() {
     static const Bytes mp3 = EncodeMp3({.infoTag = true, .seconds = 3.0});
@@ -54,9 +56,6 @@ struct StreamCase {
     // Reference rows: the bytes whose decode the WAV must hold, and how many samples that is.
     std::function<Bytes()> audio = nullptr;
     std::int64_t samples = 0;
-
-    // Failures name the row instead of dumping its fields.
-    friend void PrintTo(const StreamCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<StreamCase> StreamCases() {

@@ -20,14 +20,13 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 constexpr int kDecoderDelay = 529;
 
 struct GaplessCase {
     std::string name;
     Mp3Recipe recipe;
-
-    // Failures name the row instead of dumping its fields.
-    friend void PrintTo(const GaplessCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<GaplessCase> GaplessCases() {

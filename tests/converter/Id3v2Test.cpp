@@ -12,15 +12,14 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 using TagHeader = std::vector<unsigned char>;
 
 struct TagSizeCase {
     std::string name;
     TagHeader header;
     std::int64_t expected;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const TagSizeCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<TagSizeCase> TagSizeCases() {
@@ -66,9 +65,6 @@ struct SkipCase {
     std::string name;
     Bytes input;
     std::int64_t expected;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const SkipCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<SkipCase> SkipCases() {

@@ -26,6 +26,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // Short parts, so that a fixture of a few seconds splits into up to eight, and long enough for
 // the deepest warm-up (8 kbit/s MPEG-2 mono reaches back some thirty frames).
 constexpr std::int64_t kMinFrames = 48;
@@ -36,8 +38,6 @@ struct SplitCase {
     bool gapless = false;
     // Whether the input can split at all: a stream too short for its warm-ups can't.
     bool splits = true;
-
-    friend void PrintTo(const SplitCase& row, std::ostream* os) { *os << row.name; }
 };
 
 Bytes Encode(const Mp3Recipe& recipe) {

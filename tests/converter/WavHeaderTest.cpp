@@ -11,6 +11,8 @@
 #include "tests/support/RowName.h"
 namespace {
 
+using velorin_test::PrintTo;
+
 using HeaderBytes = std::array<unsigned char, kWaveHeaderSize>;
 
 // A stream already holding more bytes than a header, so a writer that runs past byte 44 or
@@ -24,9 +26,6 @@ struct HeaderCase {
     std::int32_t sampleRate;
     std::int32_t channels;
     HeaderBytes expected;
-
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const HeaderCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<HeaderCase> HeaderCases() {
@@ -152,8 +151,6 @@ struct Rf64Case {
     std::string name;
     std::uint64_t dataLength;
     bool rf64;
-
-    friend void PrintTo(const Rf64Case& row, std::ostream* os) { *os << row.name; }
 };
 
 std::uint64_t Le(const std::vector<unsigned char>& bytes, std::size_t at, int width) {

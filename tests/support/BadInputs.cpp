@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -138,6 +139,12 @@ bool WavIsTheMp3(BadInput& input, const std::string& wavPath) {
     input.wavPath = wavPath;
     input.cliReason = "the output " + wavPath + " is this input itself";
     return true;
+}
+
+bool OnAFullDevice(BadInput& input, const Bytes& mp3) {
+    input.wavPath = "/dev/full";
+    input.cliReason = std::string("write failed on /dev/full: ") + std::strerror(ENOSPC);
+    return !mp3.empty() && PutMp3(input, "in.mp3", mp3);
 }
 
 bool NamedMp3(BadInput& input, const std::string& stem) {
@@ -310,12 +317,37 @@ std::vector<BadInputRow> BadInputRows() {
              return PutMp3(in, "in.mp3", Fixture()) && WavIsTheMp3(in, in.dir + "/sub/../in.mp3") &&
                     mkdir((in.dir + "/sub").c_str(), 0755) == 0;
          }},
-        {"WavOnAFullDevice", OutputUnwritable, false,
+        {"WavIsTheMp3ThroughADoubleSlash", OutputUnopenable, false,
          [](BadInput& in) {
-             in.wavPath = "/dev/full";
-             in.cliReason = std::string("write failed on /dev/full: ") + std::strerror(ENOSPC);
-             return PutMp3(in, "in.mp3", Fixture());
+             return PutMp3(in, "in.mp3", Fixture()) && WavIsTheMp3(in, in.dir + "//in.mp3");
          }},
+        {"WavIsADirectory", OutputUnopenable, false,
+         [](BadInput& in) {
+             in.wavPath = in.dir + "/folder.wav";
+             in.cliReason = "can't write output " + in.wavPath + ": " + std::strerror(EISDIR);
+             return PutMp3(in, "in.mp3", Fixture()) && mkdir(in.wavPath.c_str(), 0755) == 0;
+         }},
+        // The WAV is written aside and put in place only when complete: a run that fails leaves
+        // the file that was there as it was.
+        {"NoAudioOverAnExistingWav", NoAudio, false,
+         [](BadInput& in) {
+             return HoldsNoAudio(in, {}, {}, "an empty file") &&
+                    WriteFileBytes(in.wavPath, Bytes(4096, 0x11));
+         }},
+        {"WavOnAFullDevice", OutputUnwritable, false,
+         [](BadInput& in) { return OnAFullDevice(in, Fixture()); }},
+        // A WAV this short fits in the stream's buffer: only flushing or closing finds that the
+        // device is full.
+        {"ShortWavOnAFullDevice", OutputUnwritable, false,
+         [](BadInput& in) { return OnAFullDevice(in, EncodeMp3({.seconds = 0.1})); }},
+        // 0.9 s of 44.1 kHz stereo is some 160 KB of samples, so the write fails midway.
+        {"WavOutgrowsTheFileSizeLimit", OutputUnwritable, false,
+         [](BadInput& in) {
+             in.wavPath = in.dir + "/out.wav";
+             in.cliReason = "write failed on " + in.wavPath + ": " + std::strerror(EFBIG);
+             return PutMp3(in, "in.mp3", Fixture());
+         },
+         100000},
         {"LongPaths", Converts, false,
          [](BadInput& in) {
              in.mp3Path = LongPath(in.dir, ".mp3", true);
@@ -350,8 +382,29 @@ bool LayOut(const BadInputRow& row, const std::string& dir, BadInput& input) {
     if (stat(input.mp3Path.c_str(), &mp3) == 0 && S_ISREG(mp3.st_mode))
         input.mp3Before = ReadFileBytes(input.mp3Path);
     input.wavExisted = lstat(input.wavPath.c_str(), &input.wavBefore) == 0;
+    if (input.wavExisted && S_ISREG(input.wavBefore.st_mode))
+        input.wavBytesBefore = ReadFileBytes(input.wavPath);
     input.entriesBefore = Entries(dir);
     return true;
+}
+
+bool RunUnderRowLimits(const BadInputRow& row, const std::function<void()>& run) {
+    if (row.fileSizeLimit == 0) {
+        run();
+        return true;
+    }
+    rlimit saved{};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return false;
+    rlimit lowered = saved;
+    lowered.rlim_cur = row.fileSizeLimit;
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const bool lowerable = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    if (lowerable)
+        run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    return lowerable;
 }
 
 int ExpectedStatus(BadInputOutcome outcome) {
@@ -411,6 +464,8 @@ std::string FindDiskViolation(const BadInputRow& row, const BadInput& input) {
         if (now.st_mode != before.st_mode || now.st_dev != before.st_dev ||
             now.st_ino != before.st_ino || now.st_rdev != before.st_rdev)
             return "the output that was there before is another file now";
+        if (S_ISREG(now.st_mode) && ReadFileBytes(input.wavPath) != input.wavBytesBefore)
+            return "the output that was there before changed";
         return {};
     }
     const ConversionResult result{ExpectedStatus(row.outcome), input.mp3Before, input.mp3Path,

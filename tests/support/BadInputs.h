@@ -2,15 +2,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
 #include "tests/support/RunAsNobody.h"
 
 // How converting a bad input must end. The engine's statuses tell the two kinds of -1 apart only
@@ -42,6 +43,7 @@ struct BadInput {
     Bytes mp3Before;
     bool wavExisted = false;
     struct stat wavBefore {};
+    Bytes wavBytesBefore; // when the WAV was a regular file
     std::set<std::string> entriesBefore;
 };
 
@@ -53,12 +55,18 @@ struct BadInputRow {
     bool unprivileged = false;
     // Fills in the paths and expectations and makes the files, below input.dir.
     bool (*build)(BadInput& input) = nullptr;
-
-    // Failures name the row instead of dumping its fields.
-    friend void PrintTo(const BadInputRow& row, std::ostream* os) { *os << row.name; }
+    // When not 0, the conversion runs with the process's file size limit lowered to this.
+    rlim_t fileSizeLimit = 0;
 };
 
+// The rows live in the global namespace, where GoogleTest looks for their PrintTo.
+using velorin_test::PrintTo;
+
 std::vector<BadInputRow> BadInputRows();
+
+// Calls run under the row's file size limit, where writing past it fails with EFBIG instead of
+// killing the process. False, without calling run, when the limit can't be set.
+bool RunUnderRowLimits(const BadInputRow& row, const std::function<void()>& run);
 
 // Builds the row's input in dir (an empty directory) and records what is there before the run.
 bool LayOut(const BadInputRow& row, const std::string& dir, BadInput& input);
