@@ -5,6 +5,7 @@
 
 #include "platform/afx/CWinApp.h"
 #include "platform/afx/DialogBuilder.h"
+#include "platform/afx/FailureReport.h"
 #include "platform/afx/WindowPlacement.h"
 #include "platform/afx/WindowSystem.h"
 #include "platform/afx/WindowTable.h"
@@ -18,9 +19,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The button styles live in the low four bits.
-constexpr DWORD kButtonTypeMask = 0x0000000F;
-
 std::vector<CDialog*>& ModalStack() {
     static std::vector<CDialog*> stack;
     return stack;
@@ -33,7 +31,7 @@ bool IsPushButton(const WindowEntry& entry) {
 } // namespace
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp{nIDTemplate}, m_pParentWnd{pParentWnd} {}
+    : m_pParentWnd{pParentWnd}, m_nIDTemplate{nIDTemplate} {}
 
 INT_PTR CDialog::DoModal() {
     if (m_hWnd != nullptr)
@@ -44,16 +42,15 @@ INT_PTR CDialog::DoModal() {
         owner->EnableWindow(FALSE);
     m_nModalResult = -1;
     m_bEnded = false;
-    if (BuildDialogWindow(*this, m_nIDHelp, owner ? owner->m_hWnd : nullptr)) {
-        ModalStack().push_back(this);
-        if (OnInitDialog() && m_hWnd != nullptr)
-            FocusFirstTabStop();
-        DialogPeer* peer = WindowTable::FindPeer<DialogPeer>(m_hWnd);
-        if (!m_bEnded && peer != nullptr) {
-            CenterOver(owner);
-            peer->RunModalLoop();
-        }
-        ModalStack().pop_back();
+    bool failed = false;
+    try {
+        if (BuildDialogWindow(*this, m_nIDTemplate, owner ? owner->m_hWnd : nullptr))
+            RunModal(owner);
+    } catch (...) {
+        // DoModal may run inside the platform's event loop, which must not see an exception;
+        // the dialog fails as one that cannot be made.
+        failed = true;
+        m_nModalResult = -1;
     }
     // The owner comes back before the dialog goes, so that it is the window activated next.
     if (disableOwner)
@@ -63,7 +60,24 @@ INT_PTR CDialog::DoModal() {
         if (DialogPeer* ownerPeer = WindowTable::FindPeer<DialogPeer>(owner->m_hWnd))
             ownerPeer->Activate();
     }
+    if (failed)
+        AfxReportInternalFailure();
     return m_nModalResult;
+}
+
+void CDialog::RunModal(CWnd* owner) {
+    ModalStack().push_back(this);
+    // Leaves the stack however the loop ends, an exception included.
+    struct Pop {
+        ~Pop() { ModalStack().pop_back(); }
+    } pop;
+    if (OnInitDialog() && m_hWnd != nullptr)
+        FocusFirstTabStop();
+    DialogPeer* peer = WindowTable::FindPeer<DialogPeer>(m_hWnd);
+    if (!m_bEnded && peer != nullptr) {
+        CenterOver(owner);
+        peer->RunModalLoop();
+    }
 }
 
 void CDialog::EndDialog(int nResult) {
@@ -100,7 +114,7 @@ void CDialog::HandleDialogKey(DialogKey key) {
         int defaultId = IDOK;
         for (HWND child : WindowTable::Children(m_hWnd)) {
             const WindowEntry& entry = *WindowTable::Find(child);
-            if (IsPushButton(entry) && (entry.style & kButtonTypeMask) == BS_DEFPUSHBUTTON) {
+            if (IsPushButton(entry) && (entry.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
                 defaultId = entry.id;
                 break;
             }
@@ -175,7 +189,7 @@ void CDialog::CenterOver(CWnd* owner) {
 }
 
 void CDialog::PressButton(int nID) {
-    const WPARAM command = static_cast<WORD>(nID) | (static_cast<WPARAM>(BN_CLICKED) << 16);
+    const WPARAM command = MAKEWPARAM(nID, BN_CLICKED);
     CWnd* button = GetDlgItem(nID);
     if (button == nullptr) {
         if (nID == IDOK || nID == IDCANCEL)

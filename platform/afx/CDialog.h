@@ -20,7 +20,9 @@ public:
 
     // Creates the window and its controls, runs OnInitDialog, focuses the first tab stop when
     // it returns TRUE, and runs the modal loop. Returns the EndDialog code, or -1 at once,
-    // with nothing shown, when the template or a control cannot be created.
+    // with nothing shown, when the template or a control cannot be created. An exception that
+    // reaches DoModal (making, initialising or running the dialog) ends it too: -1, after the
+    // framework's failure box.
     virtual INT_PTR DoModal();
     // Ends the modal loop with nResult as DoModal's result.
     void EndDialog(int nResult);
@@ -42,18 +44,20 @@ public:
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    UINT m_nIDHelp;
     CWnd* m_pParentWnd;
 
     DECLARE_MESSAGE_MAP()
 
 private:
     CWnd* ModalOwner() const;
+    // OnInitDialog and the modal loop of the window just built, as the innermost modal.
+    void RunModal(CWnd* owner);
     void FocusFirstTabStop();
     void CenterOver(CWnd* owner);
     // Sends the BN_CLICKED of control nID, or of IDOK/IDCANCEL without such a control.
     void PressButton(int nID);
 
+    UINT m_nIDTemplate;
     int m_nModalResult{-1};
     bool m_bEnded{false};
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/afx/AfxDefs.h"
 #include "platform/afx/CString.h"
-#include "platform/afx/WindowSystem.h"
 
 class CWnd;
+struct FileDialogRequest;
 
 // The Open and Save As dialogs. Of the flags, OFN_OVERWRITEPROMPT asks before a Save dialog
 // accepts an existing file; OFN_HIDEREADONLY needs nothing, as the dialog has no read-only
@@ -16,7 +18,7 @@ public:
                          DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          LPCSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr, DWORD dwSize = 0,
                          BOOL bVistaStyle = TRUE);
-    virtual ~CFileDialog() = default;
+    virtual ~CFileDialog();
 
     // IDOK with the path chosen, or IDCANCEL.
     virtual INT_PTR DoModal();
@@ -24,7 +26,7 @@ public:
     CString GetPathName() const { return m_pathName; }
 
 private:
-    FileDialogRequest m_request;
+    std::unique_ptr<FileDialogRequest> m_request;
     CWnd* m_pParentWnd;
     CString m_pathName;
 };

@@ -23,7 +23,3 @@ void CMFCVisualManager::SetDefaultManager(const CRuntimeClass* pRTI) {
         Instance().reset(manager);
     }
 }
-
-CMFCVisualManager* CMFCVisualManager::GetInstance() {
-    return Instance().get();
-}

@@ -11,7 +11,6 @@ class CMFCVisualManager : public CObject {
 public:
     // Makes an object of pRTI, a class derived from CMFCVisualManager, the current manager.
     static void SetDefaultManager(const CRuntimeClass* pRTI);
-    static CMFCVisualManager* GetInstance();
 };
 
 // The native Windows look.

@@ -19,7 +19,6 @@ public:
     // Appends a string item (MF_STRING) or a separator (MF_SEPARATOR); FALSE for any other
     // kind of item, which this layer does not offer.
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCSTR lpszNewItem = nullptr);
-    UINT GetMenuItemCount() const { return static_cast<UINT>(m_items.size()); }
 
     const std::vector<Item>& Items() const { return m_items; }
     // Enables or greys out every item with the id.

@@ -8,7 +8,6 @@ class CObject;
 // DECLARE_DYNCREATE, a way to make an object of it from the information alone.
 struct CRuntimeClass {
     LPCSTR m_lpszClassName;
-    int m_nObjectSize;
     CObject* (*m_pfnCreateObject)();
     const CRuntimeClass* m_pBaseClass;
 
@@ -22,7 +21,6 @@ class CObject {
 public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
-    BOOL IsKindOf(const CRuntimeClass* pClass) const;
 
     static const CRuntimeClass classCObject;
 };
@@ -39,9 +37,8 @@ public:                                                                         
     static CObject* CreateObject();
 
 #define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, pfnNew)                                \
-    const CRuntimeClass class_name::class##class_name = {#class_name,                              \
-                                                         static_cast<int>(sizeof(class_name)),     \
-                                                         pfnNew, RUNTIME_CLASS(base_class_name)};  \
+    const CRuntimeClass class_name::class##class_name = {#class_name, pfnNew,                      \
+                                                         RUNTIME_CLASS(base_class_name)};          \
     const CRuntimeClass* class_name::GetRuntimeClass() const {                                     \
         return RUNTIME_CLASS(class_name);                                                          \
     }

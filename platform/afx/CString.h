@@ -16,7 +16,6 @@ public:
 
     int GetLength() const { return static_cast<int>(m_text.size()); }
     BOOL IsEmpty() const { return m_text.empty(); }
-    void Empty() { m_text.clear(); }
     LPCSTR GetString() const { return m_text.c_str(); }
     operator LPCSTR() const { return m_text.c_str(); }
 

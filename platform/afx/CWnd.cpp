@@ -68,14 +68,6 @@ BOOL CWnd::Attach(HWND hWndNew) {
     return TRUE;
 }
 
-HWND CWnd::Detach() {
-    const HWND hwnd = m_hWnd;
-    if (WindowEntry* entry = WindowTable::Find(hwnd); entry && entry->permanent == this)
-        entry->permanent = nullptr;
-    m_hWnd = nullptr;
-    return hwnd;
-}
-
 BOOL CWnd::DestroyWindow() {
     if (WindowTable::Find(m_hWnd) == nullptr)
         return FALSE;
@@ -99,11 +91,6 @@ void CWnd::GetWindowText(CString& rString) const {
     rString = entry && entry->peer ? entry->peer->GetText().c_str() : "";
 }
 
-int CWnd::GetWindowTextLength() const {
-    WindowEntry* entry = WindowTable::Find(m_hWnd);
-    return entry && entry->peer ? static_cast<int>(entry->peer->GetText().size()) : 0;
-}
-
 CWnd* CWnd::GetDlgItem(int nID) const {
     for (HWND child : WindowTable::Children(m_hWnd)) {
         if (WindowTable::Find(child)->id == nID)
@@ -115,11 +102,6 @@ CWnd* CWnd::GetDlgItem(int nID) const {
 int CWnd::GetDlgCtrlID() const {
     WindowEntry* entry = WindowTable::Find(m_hWnd);
     return entry ? entry->id : 0;
-}
-
-CWnd* CWnd::GetParent() const {
-    WindowEntry* entry = WindowTable::Find(m_hWnd);
-    return entry ? FromHandle(entry->parent) : nullptr;
 }
 
 CWnd* CWnd::SetFocus() {

@@ -8,6 +8,11 @@
 class CDataExchange;
 class CMenu;
 
+// Argument type strings for CWnd::InvokeHelper: one VTS_ code per argument, concatenated, as in
+// `static const BYTE parms[] = VTS_I4 VTS_R4;`.
+#define VTS_I4 "\x03"
+#define VTS_R4 "\x04"
+
 // A window: a handle from the layer's handle table, messages dispatched through the message
 // map chain, and Windows' default handling for what no map takes.
 class CWnd : public CCmdTarget {
@@ -30,17 +35,14 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     // Makes this object the window's own, so its message map sees the window's messages.
     BOOL Attach(HWND hWndNew);
-    HWND Detach();
     BOOL DestroyWindow();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     void SetWindowText(LPCSTR lpszString);
     void GetWindowText(CString& rString) const;
-    int GetWindowTextLength() const;
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const;
-    CWnd* GetParent() const;
     // Returns the window that had the focus.
     CWnd* SetFocus();
     static CWnd* GetFocus();
@@ -68,7 +70,8 @@ public:
     // Calls the attached control's dispatch member dwDispID. pbParamInfo is a string of VTS_
     // codes describing the arguments that follow (VTS_I4: a LONG, VTS_R4: a float); pvRet
     // receives a VT_I4 result as a LONG and a VT_R4 one as a float. Returns the control's
-    // result code; pvRet is left alone on failure.
+    // result code, or DISP_E_BADPARAMCOUNT for more arguments than a dispatch member of this
+    // layer takes; pvRet is left alone on failure.
     HRESULT InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
                          const BYTE* pbParamInfo, ...);
 

@@ -1,6 +1,5 @@
 // CWnd's side of ActiveX hosting: creating a control and calling its dispatch members.
 #include <cstdarg>
-#include <vector>
 
 #include "platform/afx/CWnd.h"
 #include "platform/afx/ControlContainer.h"
@@ -21,17 +20,17 @@ HRESULT CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pv
     HostedControlPeer* control = WindowTable::FindPeer<HostedControlPeer>(m_hWnd);
     if (control == nullptr)
         return DISP_E_MEMBERNOTFOUND;
-    std::vector<VARIANT> arguments;
+    DispatchArguments arguments;
     va_list args;
     va_start(args, pbParamInfo);
-    const bool known = ReadDispatchArguments(pbParamInfo, args, arguments);
+    const HRESULT read = ReadDispatchArguments(pbParamInfo, args, arguments);
     va_end(args);
-    if (!known)
-        return DISP_E_TYPEMISMATCH;
+    if (read != S_OK)
+        return read;
 
     VARIANT result;
-    const HRESULT hr = control->Invoke(dwDispID, wFlags, arguments.data(),
-                                       static_cast<int>(arguments.size()), &result);
+    const HRESULT hr =
+        control->Invoke(dwDispID, wFlags, arguments.values.data(), arguments.count, &result);
     if (hr != S_OK || vtRet == VT_EMPTY)
         return hr;
     if (result.vt != vtRet || pvRet == nullptr)

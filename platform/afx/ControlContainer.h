@@ -8,7 +8,6 @@
 // Lets windows and dialogs host ActiveX controls. Until it is called, creating a control
 // fails, and so does every dialog whose template holds one.
 void AfxEnableControlContainer();
-bool AfxIsControlContainerEnabled();
 
 // Creates the control of class clsid (a CLSID in braces) as child `id` of parent, at rect in
 // the parent's client pixels, and hands it its persisted state when there is one. Null when

@@ -16,8 +16,6 @@ namespace {
 
 // The init data message that carries an ActiveX control's persisted stream.
 constexpr WORD kLoadFromStream = 0x0376;
-constexpr DWORD kButtonTypeMask = 0x0000000F;
-constexpr DWORD kStaticTypeMask = 0x0000001F;
 
 bool SameText(const std::string& a, const char* b) {
     const std::string other{b};
@@ -57,7 +55,7 @@ const std::vector<BYTE>* PersistedState(const std::vector<DialogInitEntry>& init
 // does not offer.
 std::optional<std::pair<WindowKind, ControlKind>> KindOf(const DialogItemTemplate& item) {
     if (IsClass(item.windowClass, DialogClassAtom::Button, "button")) {
-        const DWORD type = item.style & kButtonTypeMask;
+        const DWORD type = item.style & BS_TYPEMASK;
         if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
             return std::pair{WindowKind::PushButton, ControlKind::PushButton};
         return std::nullopt;
@@ -65,7 +63,7 @@ std::optional<std::pair<WindowKind, ControlKind>> KindOf(const DialogItemTemplat
     if (IsClass(item.windowClass, DialogClassAtom::Edit, "edit"))
         return std::pair{WindowKind::Edit, ControlKind::Edit};
     if (IsClass(item.windowClass, DialogClassAtom::Static, "static")) {
-        const DWORD type = item.style & kStaticTypeMask;
+        const DWORD type = item.style & SS_TYPEMASK;
         if (type == SS_LEFT)
             return std::pair{WindowKind::Static, ControlKind::StaticText};
         if (type == SS_ICON)
@@ -83,8 +81,8 @@ HWND CreatePredefinedControl(HWND dialog, const DialogItemTemplate& item, Dialog
     setup.kind = kind->second;
     setup.style = item.style;
     setup.rect = ItemRect(item, base);
-    setup.isDefault = kind->second == ControlKind::PushButton &&
-                      (item.style & kButtonTypeMask) == BS_DEFPUSHBUTTON;
+    setup.isDefault =
+        kind->second == ControlKind::PushButton && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     if (setup.kind == ControlKind::StaticIcon) {
         // An icon static takes the icon's size, not the template's.
         setup.icon = item.title.isOrdinal ? system.LoadIcon(MAKEINTRESOURCE(item.title.ordinal))
@@ -94,16 +92,10 @@ HWND CreatePredefinedControl(HWND dialog, const DialogItemTemplate& item, Dialog
     } else {
         setup.text = item.title.text;
     }
-    const HWND hwnd =
-        WindowTable::Allocate(kind->first, dialog, static_cast<int>(item.id), item.style);
-    std::unique_ptr<WindowPeer> peer =
-        system.CreateControlWindow(hwnd, *WindowTable::Find(dialog)->peer, setup);
-    if (!peer) {
-        WindowTable::Remove(hwnd);
-        return nullptr;
-    }
-    WindowTable::Find(hwnd)->peer = std::move(peer);
-    return hwnd;
+    return WindowTable::Create(
+        kind->first, dialog, static_cast<int>(item.id), item.style, [&](HWND hwnd) {
+            return system.CreateControlWindow(hwnd, *WindowTable::Find(dialog)->peer, setup);
+        });
 }
 
 HWND CreateItem(HWND dialog, const DialogItemTemplate& item, DialogBaseUnits base,
@@ -144,13 +136,11 @@ BOOL BuildDialogWindow(CDialog& dialog, UINT nIDTemplate, HWND owner) {
     setup.clientHeight = DialogUnitsToPixelsY(dialogTemplate->cy, base);
     setup.font = dialogTemplate->font;
     setup.owner = owner;
-    const HWND hwnd = WindowTable::Allocate(WindowKind::Dialog, nullptr, 0, dialogTemplate->style);
-    std::unique_ptr<DialogPeer> peer = system.CreateDialogWindow(hwnd, setup);
-    if (!peer) {
-        WindowTable::Remove(hwnd);
+    const HWND hwnd =
+        WindowTable::Create(WindowKind::Dialog, nullptr, 0, dialogTemplate->style,
+                            [&](HWND made) { return system.CreateDialogWindow(made, setup); });
+    if (hwnd == nullptr)
         return FALSE;
-    }
-    WindowTable::Find(hwnd)->peer = std::move(peer);
     dialog.Attach(hwnd);
     for (const DialogItemTemplate& item : dialogTemplate->items) {
         if (CreateItem(hwnd, item, base, init) == nullptr) {

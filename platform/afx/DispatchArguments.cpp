@@ -1,11 +1,13 @@
 #include "platform/afx/DispatchArguments.h"
 
-bool ReadDispatchArguments(const BYTE* pbParamInfo, va_list args, std::vector<VARIANT>& out) {
-    out.clear();
+HRESULT ReadDispatchArguments(const BYTE* pbParamInfo, va_list args, DispatchArguments& out) {
+    out.count = 0;
     if (pbParamInfo == nullptr)
-        return true;
+        return S_OK;
     for (const BYTE* code = pbParamInfo; *code != 0; ++code) {
-        VARIANT argument;
+        if (out.count == DispatchArguments::kCapacity)
+            return DISP_E_BADPARAMCOUNT;
+        VARIANT& argument = out.values[out.count];
         switch (*code) {
         case VT_I4:
             argument.vt = VT_I4;
@@ -16,9 +18,9 @@ bool ReadDispatchArguments(const BYTE* pbParamInfo, va_list args, std::vector<VA
             argument.fltVal = static_cast<float>(va_arg(args, double));
             break;
         default:
-            return false;
+            return DISP_E_TYPEMISMATCH;
         }
-        out.push_back(argument);
+        ++out.count;
     }
-    return true;
+    return S_OK;
 }

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <array>
 #include <cstdarg>
-#include <vector>
 
 #include "platform/win32/Automation.h"
 
-// Argument type strings for CWnd::InvokeHelper: one VTS_ code per argument, concatenated, as in
-// `static const BYTE parms[] = VTS_I4 VTS_R4;`.
-#define VTS_I4 "\x03"
-#define VTS_R4 "\x04"
+// The arguments of one InvokeHelper call. They are held in place, not allocated: the progress
+// bar is driven through InvokeHelper on every decoder call, and a dispatch member takes a few
+// arguments at most.
+struct DispatchArguments {
+    static constexpr int kCapacity = 8;
 
-// The variants for the arguments pbParamInfo describes, read from args: a VTS_I4 argument is a
-// LONG, a VTS_R4 one a float (passed as double, as C passes floats to variadic functions).
-// False for a type code this layer does not know.
-bool ReadDispatchArguments(const BYTE* pbParamInfo, va_list args, std::vector<VARIANT>& out);
+    std::array<VARIANT, kCapacity> values{};
+    int count{0};
+};
+
+// Reads the arguments pbParamInfo describes (a string of VTS_ codes) from args: a VTS_I4
+// argument is a LONG, a VTS_R4 one a float (passed as double, as C passes floats to variadic
+// functions). DISP_E_TYPEMISMATCH for a type code this layer does not know,
+// DISP_E_BADPARAMCOUNT for more than kCapacity arguments.
+HRESULT ReadDispatchArguments(const BYTE* pbParamInfo, va_list args, DispatchArguments& out);

@@ -2,6 +2,7 @@
 
 #include "platform/afx/CDialog.h"
 #include "platform/afx/CWinApp.h"
+#include "platform/afx/MessageBoxIcon.h"
 
 namespace {
 

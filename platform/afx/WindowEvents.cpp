@@ -1,41 +1,65 @@
 #include "platform/afx/WindowEvents.h"
 
+#include "platform/afx/FailureReport.h"
 #include "platform/afx/ShellApi.h"
 #include "platform/afx/WindowTable.h"
 
-void AfxOnButtonClicked(HWND button) {
-    const WindowEntry* entry = WindowTable::Find(button);
-    if (entry == nullptr)
-        return;
-    CWnd* parent = CWnd::FromHandle(entry->parent);
-    if (parent == nullptr)
-        return;
-    const WPARAM command = static_cast<WORD>(entry->id) | (static_cast<WPARAM>(BN_CLICKED) << 16);
-    parent->SendMessage(WM_COMMAND, command, reinterpret_cast<LPARAM>(button));
+namespace {
+
+// The platform's event loop runs these, and it must not see an exception.
+template <class Handle> void Dispatch(Handle handle) noexcept {
+    try {
+        handle();
+    } catch (...) {
+        AfxReportInternalFailure();
+    }
 }
 
-void AfxOnDialogKey(HWND dialog, DialogKey key) {
-    if (auto* target = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(dialog)))
-        target->HandleDialogKey(key);
+} // namespace
+
+void AfxOnButtonClicked(HWND button) noexcept {
+    Dispatch([&] {
+        const WindowEntry* entry = WindowTable::Find(button);
+        if (entry == nullptr)
+            return;
+        if (CWnd* parent = CWnd::FromHandle(entry->parent))
+            parent->SendMessage(WM_COMMAND, MAKEWPARAM(entry->id, BN_CLICKED),
+                                reinterpret_cast<LPARAM>(button));
+    });
 }
 
-void AfxOnBackgroundContextClick(HWND window, POINT at) {
-    if (CWnd* target = CWnd::FromHandle(window))
-        target->ShowSystemMenu(&at);
+void AfxOnDialogKey(HWND dialog, DialogKey key) noexcept {
+    Dispatch([&] {
+        if (auto* target = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(dialog)))
+            target->HandleDialogKey(key);
+    });
 }
 
-void AfxOnPaint(HWND window) {
-    if (CWnd* target = CWnd::FromHandle(window))
-        target->SendMessage(WM_PAINT);
+void AfxOnBackgroundContextClick(HWND window, POINT at) noexcept {
+    Dispatch([&] {
+        if (CWnd* target = CWnd::FromHandle(window))
+            target->ShowSystemMenu(&at);
+    });
 }
 
-void AfxOnCloseBox(HWND window) {
-    if (CWnd* target = CWnd::FromHandle(window))
-        target->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+void AfxOnPaint(HWND window) noexcept {
+    Dispatch([&] {
+        if (CWnd* target = CWnd::FromHandle(window))
+            target->SendMessage(WM_PAINT);
+    });
 }
 
-void AfxOnDropFiles(HWND window, std::vector<std::string> paths) {
-    if (CWnd* target = CWnd::FromHandle(window))
-        target->SendMessage(WM_DROPFILES,
-                            reinterpret_cast<WPARAM>(AfxCreateDropHandle(std::move(paths))));
+void AfxOnCloseBox(HWND window) noexcept {
+    Dispatch([&] {
+        if (CWnd* target = CWnd::FromHandle(window))
+            target->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+}
+
+void AfxOnDropFiles(HWND window, std::vector<std::string> paths) noexcept {
+    Dispatch([&] {
+        if (CWnd* target = CWnd::FromHandle(window))
+            target->SendMessage(WM_DROPFILES,
+                                reinterpret_cast<WPARAM>(AfxCreateDropHandle(std::move(paths))));
+    });
 }

@@ -24,12 +24,22 @@ struct WindowEntry {
     std::unique_ptr<CMenu> systemMenu;
 };
 
-// The process's windows by handle. Handles are numbers counted up from a base and never reused,
-// so they fit in 32 bits and a stale one finds nothing.
+// The process's windows by handle.
 class WindowTable {
 public:
-    // A new entry without a peer yet.
-    static HWND Allocate(WindowKind kind, HWND parent, int id, DWORD style);
+    // A new window with the peer makePeer(hwnd) returns; the handle comes first, as the platform
+    // makes the peer for it. Null, with nothing left in the table, when there is no peer.
+    template <class MakePeer>
+    static HWND Create(WindowKind kind, HWND parent, int id, DWORD style, MakePeer makePeer) {
+        const HWND hwnd = Allocate(kind, parent, id, style);
+        std::unique_ptr<WindowPeer> peer = makePeer(hwnd);
+        if (!peer) {
+            Remove(hwnd);
+            return nullptr;
+        }
+        Find(hwnd)->peer = std::move(peer);
+        return hwnd;
+    }
     static WindowEntry* Find(HWND hwnd);
     static void Remove(HWND hwnd);
     // The windows whose parent is `parent`, in the order they were made.
@@ -39,4 +49,7 @@ public:
         WindowEntry* entry = Find(hwnd);
         return entry ? dynamic_cast<Peer*>(entry->peer.get()) : nullptr;
     }
+
+private:
+    static HWND Allocate(WindowKind kind, HWND parent, int id, DWORD style);
 };

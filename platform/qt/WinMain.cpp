@@ -1,6 +1,7 @@
 #include "platform/qt/WinMain.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 #include "platform/afx/CWinApp.h"
 #include "platform/qt/QtText.h"
@@ -21,11 +22,17 @@ AfxQtSession::~AfxQtSession() {
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
-        return 1;
-    // Qt takes its own options, such as -platform, out of argc and argv.
-    QApplication application{argc, argv};
-    const AfxQtSession session{argc > 0 ? argv[0] : ""};
-    app->InitCommandLine(argc, argv);
-    app->InitInstance();
-    return app->ExitInstance();
+        return EXIT_FAILURE;
+    // What the application throws ends here rather than in the caller's start-up code; the
+    // process ends as one that failed.
+    try {
+        // Qt takes its own options, such as -platform, out of argc and argv.
+        QApplication application{argc, argv};
+        const AfxQtSession session{argc > 0 ? argv[0] : ""};
+        app->InitCommandLine(argc, argv);
+        app->InitInstance();
+        return app->ExitInstance();
+    } catch (...) {
+        return EXIT_FAILURE;
+    }
 }

@@ -4,13 +4,11 @@
 // documents. Plain #defines, so the resource compiler's preprocessor takes them as well as C++.
 
 // Window styles.
-#define WS_OVERLAPPED 0x00000000
 #define WS_POPUP 0x80000000
 #define WS_CHILD 0x40000000
 #define WS_VISIBLE 0x10000000
 #define WS_DISABLED 0x08000000
 #define WS_BORDER 0x00800000
-#define WS_DLGFRAME 0x00400000
 #define WS_CAPTION 0x00C00000
 #define WS_SYSMENU 0x00080000
 #define WS_GROUP 0x00020000
@@ -23,14 +21,15 @@
 #define DS_SETFONT 0x40
 #define DS_MODALFRAME 0x80
 #define DS_FIXEDSYS 0x0008
-#define DS_CENTER 0x0800
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
 
 // Control styles.
 #define BS_PUSHBUTTON 0x00000000
 #define BS_DEFPUSHBUTTON 0x00000001
+#define BS_TYPEMASK 0x0000000F
 #define SS_LEFT 0x00000000
 #define SS_ICON 0x00000003
+#define SS_TYPEMASK 0x0000001F
 #define SS_NOPREFIX 0x00000080
 #define ES_LEFT 0x0000
 #define ES_AUTOHSCROLL 0x0080
@@ -48,7 +47,6 @@
 #define WM_ICONERASEBKGND 0x0027
 #define WM_QUERYDRAGICON 0x0037
 #define WM_SETICON 0x0080
-#define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_DROPFILES 0x0233
@@ -57,7 +55,6 @@
 
 // System commands and menu item flags.
 #define SC_MINIMIZE 0xF020
-#define SC_MAXIMIZE 0xF030
 #define SC_MOVE 0xF010
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
@@ -84,7 +81,6 @@
 // both (the resource compiler has no shift operator).
 #define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09
-#define SUBLANG_NEUTRAL 0x00
 #define SUBLANG_ENGLISH_US 0x01
 #define MAKELANGID(primary, sub) (((sub) << 10) | (primary))
 
@@ -119,6 +115,11 @@
     (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 #define IS_INTRESOURCE(r) ((reinterpret_cast<std::uintptr_t>(r) >> 16) == 0)
+
+// WM_COMMAND's wParam: the command or control id below, the notification code above.
+#define MAKEWPARAM(low, high)                                                                      \
+    (static_cast<WPARAM>(static_cast<WORD>(low)) |                                                 \
+     (static_cast<WPARAM>(static_cast<WORD>(high)) << 16))
 
 #define RT_ICON MAKEINTRESOURCE(3)
 #define RT_DIALOG MAKEINTRESOURCE(5)

@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr DWORD kButtonTypeMask = 0x0000000F;
+using velorin_test::PrintTo;
+
+constexpr DWORD kButtonTypeMask = BS_TYPEMASK;
 constexpr DWORD kStaticTypeMask = 0x0000001F;
 // The text statics: SS_LEFT, SS_CENTER and SS_RIGHT.
 constexpr DWORD kLastTextStaticType = 0x00000002;
@@ -67,8 +69,6 @@ std::optional<TextKind> TextKindOf(const DialogItemTemplate& item) {
 }
 
 struct FitRow {
-    friend void PrintTo(const FitRow& row, std::ostream* os) { *os << row.name; }
-
     std::string name;
     WORD dialog;
     std::size_t item;

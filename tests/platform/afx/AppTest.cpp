@@ -114,13 +114,28 @@ TEST_F(AppTest, RegistryKeyNamesTheSettingsOrganisation) {
     EXPECT_STREQ(TheTestApp().m_pszProfileName, "Velorin-1.00");
 }
 
-TEST_F(AppTest, VisualManagerIsMadeFromItsRuntimeClass) {
+// A manager that counts the objects of it that live.
+class CountedVisualManager : public CMFCVisualManager {
+    DECLARE_DYNCREATE(CountedVisualManager)
+
+public:
+    CountedVisualManager() { ++live; }
+    ~CountedVisualManager() override { --live; }
+
+    static inline int live = 0;
+};
+
+IMPLEMENT_DYNCREATE(CountedVisualManager, CMFCVisualManager)
+
+TEST_F(AppTest, VisualManagerIsMadeFromItsRuntimeClassAndKeptUntilReplaced) {
+    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CountedVisualManager));
+    EXPECT_EQ(CountedVisualManager::live, 1);
+    // A class that is no visual manager changes nothing.
+    CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CCmdTarget));
+    CMFCVisualManager::SetDefaultManager(nullptr);
+    EXPECT_EQ(CountedVisualManager::live, 1);
     CMFCVisualManager::SetDefaultManager(RUNTIME_CLASS(CMFCVisualManagerWindows));
-    ASSERT_NE(CMFCVisualManager::GetInstance(), nullptr);
-    EXPECT_TRUE(
-        CMFCVisualManager::GetInstance()->IsKindOf(RUNTIME_CLASS(CMFCVisualManagerWindows)));
-    EXPECT_STREQ(CMFCVisualManager::GetInstance()->GetRuntimeClass()->m_lpszClassName,
-                 "CMFCVisualManagerWindows");
+    EXPECT_EQ(CountedVisualManager::live, 0);
 }
 
 TEST_F(AppTest, CommonControlsInitialisationChecksTheStructureSize) {

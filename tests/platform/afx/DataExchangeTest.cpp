@@ -143,18 +143,24 @@ TEST_F(DataExchangeTest, ControlIsAttachedOnTheFirstExchangeOnly) {
     EXPECT_EQ(dialog.m_gauge.m_hWnd, nullptr);
 }
 
+// Initialises without the loading exchange, so that the wrapper is still free when the first
+// exchange, a saving one, runs.
+class UnloadedExchangeDialog : public ExchangeDialog {
+public:
+    BOOL OnInitDialog() override { return TRUE; }
+};
+
 TEST_F(DataExchangeTest, FailedValidationAbandonsTheRestOfTheExchange) {
-    // A fresh wrapper that the failing exchange reaches first: DDX_Control after the failed
-    // DDV_MaxChars must not attach it.
+    // DDX_Control after the failed DDV_MaxChars must not attach the wrapper.
+    UnloadedExchangeDialog unloaded;
     bool attached = true;
     system.modalSteps.push_back([&](CDialog& d) {
-        dialog.m_gauge.Detach();
         d.GetDlgItem(IDC_NAME)->SetWindowText(Repeat("a", 257).c_str());
-        d.UpdateData(TRUE);
-        attached = dialog.m_gauge.m_hWnd != nullptr;
+        EXPECT_FALSE(d.UpdateData(TRUE));
+        attached = unloaded.m_gauge.m_hWnd != nullptr;
         d.EndDialog(IDOK);
     });
-    dialog.DoModal();
+    unloaded.DoModal();
     EXPECT_FALSE(attached);
 }
 

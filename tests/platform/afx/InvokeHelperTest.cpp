@@ -4,42 +4,58 @@
 
 #include "AfxTest.h"
 #include "AfxTestResource.h"
+#include "platform/afx/DispatchArguments.h"
 
 namespace {
 
-std::vector<VARIANT> Read(bool& known, const BYTE* info, ...) {
-    std::vector<VARIANT> arguments;
+HRESULT Read(DispatchArguments& arguments, const BYTE* info, ...) {
     va_list args;
     va_start(args, info);
-    known = ReadDispatchArguments(info, args, arguments);
+    const HRESULT hr = ReadDispatchArguments(info, args, arguments);
     va_end(args);
-    return arguments;
+    return hr;
 }
 
 TEST(DispatchArgumentsTest, ReadsLongsAndFloatsInOrder) {
     static const BYTE parms[] = VTS_I4 VTS_R4 VTS_I4;
-    bool known = false;
-    const std::vector<VARIANT> arguments = Read(known, parms, LONG{-7}, 42.5f, LONG{1});
-    ASSERT_TRUE(known);
-    ASSERT_EQ(arguments.size(), 3u);
-    EXPECT_EQ(arguments[0].vt, VT_I4);
-    EXPECT_EQ(arguments[0].lVal, -7);
-    EXPECT_EQ(arguments[1].vt, VT_R4);
-    EXPECT_EQ(arguments[1].fltVal, 42.5f);
-    EXPECT_EQ(arguments[2].lVal, 1);
+    DispatchArguments arguments;
+    ASSERT_EQ(Read(arguments, parms, LONG{-7}, 42.5f, LONG{1}), S_OK);
+    ASSERT_EQ(arguments.count, 3);
+    EXPECT_EQ(arguments.values[0].vt, VT_I4);
+    EXPECT_EQ(arguments.values[0].lVal, -7);
+    EXPECT_EQ(arguments.values[1].vt, VT_R4);
+    EXPECT_EQ(arguments.values[1].fltVal, 42.5f);
+    EXPECT_EQ(arguments.values[2].lVal, 1);
 }
 
 TEST(DispatchArgumentsTest, NoParameterInfoMeansNoArguments) {
-    bool known = false;
-    EXPECT_TRUE(Read(known, nullptr).empty());
-    EXPECT_TRUE(known);
+    DispatchArguments arguments;
+    arguments.count = 2;
+    EXPECT_EQ(Read(arguments, nullptr), S_OK);
+    EXPECT_EQ(arguments.count, 0);
 }
 
 TEST(DispatchArgumentsTest, UnknownTypeCodeIsRefused) {
     static const BYTE parms[] = "\x08";
-    bool known = true;
-    Read(known, parms, 1);
-    EXPECT_FALSE(known);
+    DispatchArguments arguments;
+    EXPECT_EQ(Read(arguments, parms, 1), DISP_E_TYPEMISMATCH);
+}
+
+// The arguments are held in place, so a call with more than that holds is refused whole; one
+// that fills the place exactly is read to the last argument.
+TEST(DispatchArgumentsTest, TakesAsManyArgumentsAsItHoldsAndNoMore) {
+    static const BYTE full[] = VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4;
+    static const BYTE tooMany[] = VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4;
+    static_assert(sizeof(full) - 1 == DispatchArguments::kCapacity);
+    DispatchArguments arguments;
+    ASSERT_EQ(Read(arguments, full, LONG{1}, LONG{2}, LONG{3}, LONG{4}, LONG{5}, LONG{6}, LONG{7},
+                   LONG{8}),
+              S_OK);
+    ASSERT_EQ(arguments.count, DispatchArguments::kCapacity);
+    EXPECT_EQ(arguments.values[DispatchArguments::kCapacity - 1].lVal, 8);
+    EXPECT_EQ(Read(arguments, tooMany, LONG{1}, LONG{2}, LONG{3}, LONG{4}, LONG{5}, LONG{6},
+                   LONG{7}, LONG{8}, LONG{9}),
+              DISP_E_BADPARAMCOUNT);
 }
 
 // A dialog whose running window lets the test drive its control through InvokeHelper.
@@ -48,10 +64,7 @@ protected:
     void Run(std::function<void(CDialog&, CWnd& control)> use) {
         CDialog dialog{IDD_FORM};
         system.modalSteps.push_back([&](CDialog& d) {
-            CWnd control;
-            control.Attach(d.GetDlgItem(IDC_GAUGE)->m_hWnd);
-            use(d, control);
-            control.Detach();
+            use(d, *d.GetDlgItem(IDC_GAUGE));
             d.EndDialog(IDOK);
         });
         dialog.DoModal();

@@ -1,5 +1,6 @@
 #include "AfxTest.h"
 #include "AfxTestResource.h"
+#include "platform/afx/MessageBoxIcon.h"
 #include "tests/support/RowName.h"
 
 namespace {

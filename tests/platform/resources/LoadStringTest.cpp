@@ -8,8 +8,8 @@
 #include "platform/res/afxres.h"
 #include "platform/win32/Module.h"
 #include "platform/win32/Resources.h"
-#include "tests/support/RowName.h"
 #include "tests/platform/resources/TestResource.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -46,6 +46,7 @@ std::vector<LoadStringCase> LoadStringCases() {
         {"IdBeyondSixteenBits", 0x10000 + IDS_GREETING, 64, ""},
         {"FrameworkFieldLimit", AFX_IDP_PARSE_STRING_SIZE, 64, "Enter no more than %1 characters."},
         {"FrameworkHelpFailure", AFX_IDP_FAILED_TO_LAUNCH_HELP, 64, "Failed to launch help."},
+        {"FrameworkInternalFailure", AFX_IDP_INTERNAL_FAILURE, 64, "Internal application error."},
     };
 }
 

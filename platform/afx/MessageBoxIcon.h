@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/afx/WindowSystem.h"
+
+// The icon AfxMessageBox shows for a message box type.
+MessageBoxIcon MessageBoxIconFor(UINT nType);
