@@ -6,21 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/win32/LittleEndian.h"
+
 namespace {
 
 // Pixels less than half opaque are left to the screen through the AND mask.
 constexpr int kOpaqueAlpha = 128;
 constexpr std::uint32_t kDibHeaderSize = 40;
-
-void PutLe16(QByteArray& out, std::uint32_t value) {
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>(value >> 8 & 0xFF));
-}
-
-void PutLe32(QByteArray& out, std::uint32_t value) {
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
-}
 
 // DIB rows are padded to whole 32-bit words.
 std::uint32_t RowBytes(int width, int bitsPerPixel) {
@@ -51,7 +43,7 @@ void PutDibHeader(QByteArray& out, int size, int bitsPerPixel) {
     PutLe32(out, side);
     PutLe32(out, 2 * side);
     PutLe16(out, 1); // planes
-    PutLe16(out, static_cast<std::uint32_t>(bitsPerPixel));
+    PutLe16(out, static_cast<std::uint16_t>(bitsPerPixel));
     PutLe32(out, 0); // BI_RGB
     PutLe32(out, (RowBytes(size, bitsPerPixel) + RowBytes(size, 1)) * side);
     for (int field = 0; field < 4; ++field) // resolution and colour counts: all defaults
@@ -210,7 +202,7 @@ std::optional<QByteArray> BuildIcoFile(const std::vector<IcoImage>& images) {
     QByteArray ico;
     PutLe16(ico, 0);
     PutLe16(ico, 1);
-    PutLe16(ico, static_cast<std::uint32_t>(images.size()));
+    PutLe16(ico, static_cast<std::uint16_t>(images.size()));
     auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const int size = images[i].picture.width();
@@ -222,7 +214,7 @@ std::optional<QByteArray> BuildIcoFile(const std::vector<IcoImage>& images) {
         ico.append(static_cast<char>(bitsPerPixel < 8 ? 1 << bitsPerPixel : 0));
         ico.append('\0');
         PutLe16(ico, 1);
-        PutLe16(ico, static_cast<std::uint32_t>(bitsPerPixel));
+        PutLe16(ico, static_cast<std::uint16_t>(bitsPerPixel));
         PutLe32(ico, static_cast<std::uint32_t>(encoded[i].size()));
         PutLe32(ico, offset);
         offset += static_cast<std::uint32_t>(encoded[i].size());

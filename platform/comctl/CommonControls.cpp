@@ -4,7 +4,7 @@
 #include "platform/comctl/ProgressBar.h"
 
 void RegisterCommonControls() {
-    RegisterControl(CLSID_ProgressBar, []() -> std::unique_ptr<IHostedControl> {
+    RegisterControl(CLSID_ProgressBar, []() -> std::unique_ptr<HostedControl> {
         return std::make_unique<ProgressBar>();
     });
 }

@@ -30,7 +30,7 @@ void RegisterControl(const char* clsid, ControlFactory factory) {
     Factories()[CanonicalClsid(clsid)] = factory;
 }
 
-std::unique_ptr<IHostedControl> CreateControl(const char* clsid) {
+std::unique_ptr<HostedControl> CreateControl(const char* clsid) {
     if (clsid == nullptr) {
         return nullptr;
     }

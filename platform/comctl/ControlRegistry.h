@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/comctl/Control.h"
+#include "platform/comctl/HostedControl.h"
 
-typedef std::unique_ptr<IHostedControl> (*ControlFactory)();
+typedef std::unique_ptr<HostedControl> (*ControlFactory)();
 
 // Makes clsid, a CLSID string in braces, create its control with factory; a later registration
 // of the same CLSID replaces the earlier one.
@@ -12,4 +12,4 @@ void RegisterControl(const char* clsid, ControlFactory factory);
 
 // A new control of the class clsid names, or null when no factory is registered for it. CLSIDs
 // compare without regard to letter case.
-std::unique_ptr<IHostedControl> CreateControl(const char* clsid);
+std::unique_ptr<HostedControl> CreateControl(const char* clsid);

@@ -16,10 +16,6 @@ int ExtentToPixels(LONG extent) {
 
 } // namespace
 
-ProgressBar::~ProgressBar() {
-    delete m_widget.data();
-}
-
 QWidget* ProgressBar::CreateWidget(QWidget* parent) {
     assert(m_widget.isNull());
     m_widget = new ProgressBarWidget{m_state.minimum, m_state.maximum, m_value, parent};

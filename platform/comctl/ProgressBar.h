@@ -2,19 +2,18 @@
 
 #include <QPointer>
 
-#include "platform/comctl/Control.h"
+#include "platform/comctl/HostedControl.h"
 #include "platform/comctl/ProgressBarState.h"
 #include "platform/comctl/ProgressBarWidget.h"
 
 // The ProgressBar control: its range comes from the persisted stream, its value is set and read
 // through property 5 (VT_R4), property 7 (VT_I4) is kept as given, and DISPID_HWND answers the
 // container's handle.
-class ProgressBar : public IHostedControl {
+class ProgressBar : public HostedControl {
 public:
     ProgressBar() = default;
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
-    ~ProgressBar() override;
 
     QWidget* CreateWidget(QWidget* parent) override;
     bool Load(const unsigned char* state, std::size_t size) override;

@@ -37,7 +37,7 @@ QWidget* Placed(QWidget* widget, const ControlSetup& setup) {
 
 } // namespace
 
-ButtonPeer::ButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
+QtButtonPeer::QtButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
     : QtWidgetPeer{hwnd, Placed(new QPushButton{ToQString(setup.text), parent}, setup)} {
     // Qt moves the default frame to the focused push button and back, as Windows does. Enter
     // itself is the dialog manager's: DialogWindow takes it before the button sees it.
@@ -47,16 +47,16 @@ ButtonPeer::ButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
                      [hwnd] { AfxOnButtonClicked(hwnd); });
 }
 
-std::string ButtonPeer::GetText() const {
+std::string QtButtonPeer::GetText() const {
     return Button() ? ToUtf8(Button()->text()) : std::string{};
 }
 
-void ButtonPeer::SetText(const std::string& text) {
+void QtButtonPeer::SetText(const std::string& text) {
     if (Button())
         Button()->setText(ToQString(text));
 }
 
-StaticPeer::StaticPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
+QtStaticPeer::QtStaticPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
     : QtWidgetPeer{hwnd, Placed(new QLabel{parent}, setup)}, m_prefix{(setup.style & SS_NOPREFIX) ==
                                                                       0} {
     Label()->setFocusPolicy(Qt::NoFocus);
@@ -71,7 +71,7 @@ StaticPeer::StaticPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup)
     SetText(setup.text);
 }
 
-void StaticPeer::SetText(const std::string& text) {
+void QtStaticPeer::SetText(const std::string& text) {
     m_text = text;
     if (Label())
         Label()->setText(m_prefix ? StripMnemonicPrefix(ToQString(text)) : ToQString(text));
@@ -105,9 +105,9 @@ void QtEditPeer::SelectAll() {
         Edit()->selectAll();
 }
 
-std::unique_ptr<HostedPeer> HostedPeer::Create(HWND hwnd, QWidget* parent,
-                                               const HostedControlSetup& setup) {
-    std::unique_ptr<IHostedControl> control = CreateControl(setup.clsid.c_str());
+std::unique_ptr<QtHostedControlPeer> QtHostedControlPeer::Create(HWND hwnd, QWidget* parent,
+                                                                 const HostedControlSetup& setup) {
+    std::unique_ptr<HostedControl> control = CreateControl(setup.clsid.c_str());
     if (!control)
         return nullptr;
     if (setup.state && !control->Load(setup.state->data(), setup.state->size()))
@@ -120,19 +120,15 @@ std::unique_ptr<HostedPeer> HostedPeer::Create(HWND hwnd, QWidget* parent,
                         setup.rect.bottom - setup.rect.top);
     widget->setFocusPolicy((setup.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
     widget->setVisible((setup.style & WS_VISIBLE) != 0);
-    return std::make_unique<HostedPeer>(hwnd, std::move(control), widget);
+    return std::make_unique<QtHostedControlPeer>(hwnd, std::move(control), widget);
 }
 
-HostedPeer::HostedPeer(HWND hwnd, std::unique_ptr<IHostedControl> control, QWidget* widget)
+QtHostedControlPeer::QtHostedControlPeer(HWND hwnd, std::unique_ptr<HostedControl> control,
+                                         QWidget* widget)
     : QtWidgetPeer{hwnd, widget}, m_control{std::move(control)} {}
 
-HostedPeer::~HostedPeer() {
-    // The control deletes its widget itself; the base finds it gone.
-    m_control.reset();
-}
-
-HRESULT HostedPeer::Invoke(DISPID dispid, WORD flags, const VARIANT* args, int argCount,
-                           VARIANT* result) {
+HRESULT QtHostedControlPeer::Invoke(DISPID dispid, WORD flags, const VARIANT* args, int argCount,
+                                    VARIANT* result) {
     const HRESULT hr = m_control->Invoke(dispid, flags, args, argCount, result);
     // A command that drives a control while it works (a progress bar during a conversion)
     // lets the desktop in here.
@@ -140,6 +136,6 @@ HRESULT HostedPeer::Invoke(DISPID dispid, WORD flags, const VARIANT* args, int a
     return hr;
 }
 
-bool HostedPeer::SetClassicLook() {
+bool QtHostedControlPeer::SetClassicLook() {
     return m_control->SetClassicLook();
 }

@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "platform/afx/WindowSystem.h"
-#include "platform/comctl/Control.h"
+#include "platform/comctl/HostedControl.h"
 #include "platform/qt/QtWidgetPeer.h"
 
 // The predefined controls of dialog templates, each over its Qt widget, placed at the setup's
 // rectangle in `parent`. Each reports its focus order by creation: Qt's tab chain follows the
 // order widgets are made in, which is the template's item order.
 
-class ButtonPeer : public QtWidgetPeer<WindowPeer> {
+class QtButtonPeer : public QtWidgetPeer<WindowPeer> {
 public:
-    ButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup);
+    QtButtonPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup);
     std::string GetText() const override;
     void SetText(const std::string& text) override;
 
@@ -23,9 +23,9 @@ private:
     QPushButton* Button() const { return static_cast<QPushButton*>(m_widget.data()); }
 };
 
-class StaticPeer : public QtWidgetPeer<WindowPeer> {
+class QtStaticPeer : public QtWidgetPeer<WindowPeer> {
 public:
-    StaticPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup);
+    QtStaticPeer(HWND hwnd, QWidget* parent, const ControlSetup& setup);
     std::string GetText() const override { return m_text; }
     void SetText(const std::string& text) override;
 
@@ -49,14 +49,13 @@ private:
 };
 
 // An ActiveX control from the registry; null when no control is registered for the CLSID or
-// it rejects its state.
-class HostedPeer : public QtWidgetPeer<HostedControlPeer> {
+// it rejects its state. The peer owns the control and, as every peer does, the control's widget.
+class QtHostedControlPeer : public QtWidgetPeer<HostedControlPeer> {
 public:
-    static std::unique_ptr<HostedPeer> Create(HWND hwnd, QWidget* parent,
-                                              const HostedControlSetup& setup);
+    static std::unique_ptr<QtHostedControlPeer> Create(HWND hwnd, QWidget* parent,
+                                                       const HostedControlSetup& setup);
 
-    HostedPeer(HWND hwnd, std::unique_ptr<IHostedControl> control, QWidget* widget);
-    ~HostedPeer() override;
+    QtHostedControlPeer(HWND hwnd, std::unique_ptr<HostedControl> control, QWidget* widget);
     std::string GetText() const override { return {}; }
     void SetText(const std::string&) override {}
     HRESULT Invoke(DISPID dispid, WORD flags, const VARIANT* args, int argCount,
@@ -64,5 +63,5 @@ public:
     bool SetClassicLook() override;
 
 private:
-    std::unique_ptr<IHostedControl> m_control;
+    std::unique_ptr<HostedControl> m_control;
 };

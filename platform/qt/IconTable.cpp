@@ -7,32 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/HandleTable.h"
 #include "platform/win32/IconGroup.h"
+#include "platform/win32/LittleEndian.h"
 #include "platform/win32/WinDefs.h"
 
 namespace {
 
-// Icon handles are numbers in a range of their own.
-constexpr std::uintptr_t kFirstIcon = 0x00020000;
-
 struct Icons {
-    std::map<std::uintptr_t, QIcon> byHandle;
+    // Icon handles are numbers in a range of their own.
+    HandleTable<HICON, QIcon, 0x00020000> byHandle;
     std::map<std::string, HICON> byName;
 };
 
 Icons& TheIcons() {
     static Icons icons;
     return icons;
-}
-
-void PutLe16(QByteArray& out, unsigned value) {
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void PutLe32(QByteArray& out, std::uint32_t value) {
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
 }
 
 // An icon resource holds the image of an .ico file without the file's directory; Qt reads
@@ -93,15 +83,12 @@ HICON IconTable::Load(LPCSTR name) {
     }
     if (icon.isNull())
         return nullptr;
-    const std::uintptr_t number = kFirstIcon + icons.byHandle.size();
-    icons.byHandle.emplace(number, icon);
-    const HICON handle = reinterpret_cast<HICON>(number);
+    const HICON handle = icons.byHandle.Add(icon);
     icons.byName.emplace(key, handle);
     return handle;
 }
 
 QIcon IconTable::Get(HICON icon) {
-    const auto& byHandle = TheIcons().byHandle;
-    const auto found = byHandle.find(reinterpret_cast<std::uintptr_t>(icon));
-    return found == byHandle.end() ? QIcon{} : found->second;
+    const QIcon* found = TheIcons().byHandle.Find(icon);
+    return found ? *found : QIcon{};
 }

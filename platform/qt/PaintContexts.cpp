@@ -1,16 +1,10 @@
 #include "platform/qt/PaintContexts.h"
 
-#include <cstdint>
-#include <map>
+#include "platform/win32/HandleTable.h"
 
 namespace {
 
-constexpr std::uintptr_t kFirstContext = 0x00030000;
-
-struct Contexts {
-    std::map<std::uintptr_t, QPainter*> painters;
-    std::uintptr_t next{kFirstContext};
-};
+using Contexts = HandleTable<HDC, QPainter*, 0x00030000>;
 
 Contexts& TheContexts() {
     static Contexts contexts;
@@ -20,18 +14,14 @@ Contexts& TheContexts() {
 } // namespace
 
 HDC PaintContexts::Open(QPainter* painter) {
-    Contexts& contexts = TheContexts();
-    const std::uintptr_t number = contexts.next++;
-    contexts.painters[number] = painter;
-    return reinterpret_cast<HDC>(number);
+    return TheContexts().Add(painter);
 }
 
 void PaintContexts::Close(HDC hdc) {
-    TheContexts().painters.erase(reinterpret_cast<std::uintptr_t>(hdc));
+    TheContexts().Remove(hdc);
 }
 
 QPainter* PaintContexts::Find(HDC hdc) {
-    const auto& painters = TheContexts().painters;
-    const auto found = painters.find(reinterpret_cast<std::uintptr_t>(hdc));
-    return found == painters.end() ? nullptr : found->second;
+    QPainter** found = TheContexts().Find(hdc);
+    return found ? *found : nullptr;
 }

@@ -20,9 +20,10 @@ HWND AfxHandleOf(const QWidget* widget);
 // refused. A drag a child ignores comes to the widget as well.
 void AfxAcceptFileDrops(QWidget& widget, bool accept);
 
-// A peer over one widget: focus, enabling and the client area come from the widget. Child
-// peers delete their widget when they go (their parent may already have); the property lets
-// a widget name its window.
+// A peer over one widget: focus, enabling and the client area come from the widget. The peer
+// owns its widget, as a window owns what draws it; a child's widget may go earlier with its
+// parent widget, which the pointer notices. Everything else that holds the widget only watches
+// it. The property lets a widget name its window.
 template <class Interface> class QtWidgetPeer : public Interface, public QtWidgetHolder {
 public:
     QtWidgetPeer(HWND hwnd, QWidget* widget) : m_widget{widget} {

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
-#include <QSessionManager>
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
@@ -71,10 +70,8 @@ QtWindowSystem::QtWindowSystem() {
     RegisterCommonControls();
     // The session manager starts a program again only when it registered for it.
     m_sessionSaving = QObject::connect(
-        qApp, &QGuiApplication::saveStateRequest, qApp, [this](QSessionManager& manager) {
-            manager.setRestartHint(m_restart ? QSessionManager::RestartIfRunning
-                                             : QSessionManager::RestartNever);
-        });
+        qApp, &QGuiApplication::saveStateRequest, qApp,
+        [this](QSessionManager& manager) { manager.setRestartHint(RestartHint()); });
 }
 
 QtWindowSystem::~QtWindowSystem() {
@@ -98,13 +95,13 @@ std::unique_ptr<WindowPeer> QtWindowSystem::CreateControlWindow(HWND hwnd, Windo
     switch (setup.kind) {
     case ControlKind::PushButton:
         return LabelledByStaticBefore(hwnd,
-                                      std::make_unique<ButtonPeer>(hwnd, parentWidget, setup));
+                                      std::make_unique<QtButtonPeer>(hwnd, parentWidget, setup));
     case ControlKind::Edit:
         return LabelledByStaticBefore(hwnd,
                                       std::make_unique<QtEditPeer>(hwnd, parentWidget, setup));
     case ControlKind::StaticText:
     case ControlKind::StaticIcon:
-        return std::make_unique<StaticPeer>(hwnd, parentWidget, setup);
+        return std::make_unique<QtStaticPeer>(hwnd, parentWidget, setup);
     }
     return nullptr;
 }
@@ -115,7 +112,7 @@ QtWindowSystem::CreateHostedControl(HWND hwnd, WindowPeer& parent,
     QWidget* parentWidget = ParentWidget(parent);
     if (parentWidget == nullptr)
         return nullptr;
-    return LabelledByStaticBefore(hwnd, HostedPeer::Create(hwnd, parentWidget, setup));
+    return LabelledByStaticBefore(hwnd, QtHostedControlPeer::Create(hwnd, parentWidget, setup));
 }
 
 HWND QtWindowSystem::GetFocus() const {
@@ -168,6 +165,10 @@ bool QtWindowSystem::OpenDocument(const std::string& path) {
 
 void QtWindowSystem::SetRestartOnSessionRestore(bool restart) {
     m_restart = restart;
+}
+
+QSessionManager::RestartHint QtWindowSystem::RestartHint() const {
+    return m_restart ? QSessionManager::RestartIfRunning : QSessionManager::RestartNever;
 }
 
 void QtWindowSystem::SetSettingsOrganization(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSessionManager>
 
 #include "platform/afx/WindowSystem.h"
 #include "platform/qt/BusyWindows.h"
@@ -33,7 +34,8 @@ public:
     void SetRestartOnSessionRestore(bool restart) override;
     void SetSettingsOrganization(const std::string& name) override;
 
-    bool RestartOnSessionRestore() const { return m_restart; }
+    // What the session manager is told when it saves the session.
+    QSessionManager::RestartHint RestartHint() const;
 
 private:
     bool m_restart{false};

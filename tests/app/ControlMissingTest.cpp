@@ -10,8 +10,7 @@ namespace {
 using ControlMissingTest = AppGuiTest;
 
 TEST_F(ControlMissingTest, ProgramEndsWithoutShowingAnything) {
-    RegisterControl(CProgctrl1::kClsid,
-                    []() -> std::unique_ptr<IHostedControl> { return nullptr; });
+    RegisterControl(CProgctrl1::kClsid, []() -> std::unique_ptr<HostedControl> { return nullptr; });
     // The script holds no step, so the main dialog or any message box would fail the test, and
     // the tear-down finds no window left.
     RunApp();

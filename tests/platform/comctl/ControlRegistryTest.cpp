@@ -39,7 +39,7 @@ protected:
 
 TEST_P(ControlRegistryCreate, FindsTheProgressBarByItsClsidOnly) {
     const ClsidCase& row = GetParam();
-    const std::unique_ptr<IHostedControl> control = CreateControl(row.clsid.c_str());
+    const std::unique_ptr<HostedControl> control = CreateControl(row.clsid.c_str());
     if (row.createsProgressBar) {
         ASSERT_NE(control, nullptr);
         EXPECT_NE(dynamic_cast<ProgressBar*>(control.get()), nullptr);
@@ -70,12 +70,12 @@ class OtherControl : public ProgressBar {};
 constexpr char kOtherClsid[] = "{00000000-0000-0000-0000-00000000ABCD}";
 
 TEST(ControlRegistryRegister, LaterRegistrationReplacesEarlier) {
-    RegisterControl(kOtherClsid, []() -> std::unique_ptr<IHostedControl> {
+    RegisterControl(kOtherClsid, []() -> std::unique_ptr<HostedControl> {
         return std::make_unique<ProgressBar>();
     });
     RegisterControl(
         "{00000000-0000-0000-0000-00000000abcd}",
-        []() -> std::unique_ptr<IHostedControl> { return std::make_unique<OtherControl>(); });
+        []() -> std::unique_ptr<HostedControl> { return std::make_unique<OtherControl>(); });
     const auto control = CreateControl(kOtherClsid);
     ASSERT_NE(control, nullptr);
     EXPECT_NE(dynamic_cast<OtherControl*>(control.get()), nullptr);

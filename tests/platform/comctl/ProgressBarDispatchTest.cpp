@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/comctl/ProgressBar.h"
-#include "tests/support/RowName.h"
 #include "tests/platform/comctl/VariantText.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

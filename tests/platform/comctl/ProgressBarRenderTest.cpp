@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/RowName.h"
 #include "tests/platform/comctl/ShownProgressBar.h"
 #include "tests/platform/comctl/StateStream.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

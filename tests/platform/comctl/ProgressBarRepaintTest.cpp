@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/RowName.h"
 #include "tests/platform/comctl/ShownProgressBar.h"
 #include "tests/platform/comctl/StateStream.h"
+#include "tests/support/RowName.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ TEST_F(ProgressBarRepaint, SettingTheValuePaintsBeforeInvokeReturnsWithoutDispat
     bool queuedCallRan = false;
     QMetaObject::invokeMethod(
         qApp, [&queuedCallRan] { queuedCallRan = true; }, Qt::QueuedConnection);
-    QCoreApplication::postEvent(m_widget,
+    QCoreApplication::postEvent(m_widget.get(),
                                 new QMouseEvent{QEvent::MouseButtonPress, QPointF{5, 5},
                                                 m_widget->mapToGlobal(QPointF{5, 5}),
                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier});
-    QCoreApplication::postEvent(m_widget,
+    QCoreApplication::postEvent(m_widget.get(),
                                 new QKeyEvent{QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier});
 
     const int paintsBefore = m_counter.Paints();

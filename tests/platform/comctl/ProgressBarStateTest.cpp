@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/RowName.h"
 #include "tests/platform/comctl/StateStream.h"
+#include "tests/support/RowName.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 TEST(ProgressBarLook, IsThemedUntilSwitchedToTheClassicWindowsStyle) {
     ASSERT_TRUE(QStyleFactory::keys().contains(QStringLiteral("Windows")));
     ProgressBar bar;
-    QWidget* widget = bar.CreateWidget(nullptr);
+    const std::unique_ptr<QWidget> widget{bar.CreateWidget(nullptr)};
     EXPECT_EQ(widget->style()->name(), QApplication::style()->name());
     EXPECT_NE(widget->style()->name(), QStringLiteral("windows"));
 
@@ -22,13 +23,15 @@ TEST(ProgressBarLook, IsThemedUntilSwitchedToTheClassicWindowsStyle) {
 
 TEST(ProgressBarSize, StartsAtThePersistedExtent) {
     ProgressBar unloaded;
-    EXPECT_EQ(unloaded.CreateWidget(nullptr)->size(), QSize(144, 23));
+    const std::unique_ptr<QWidget> unloadedWidget{unloaded.CreateWidget(nullptr)};
+    EXPECT_EQ(unloadedWidget->size(), QSize(144, 23));
 
     // 2540 x 1270 hundredths of a millimetre are one inch by half an inch: 96 x 48 pixels.
     ProgressBar loaded;
     const auto stream = StateStream(0x12344321, 2540, 1270, 0.0f, 100.0f);
     ASSERT_TRUE(loaded.Load(stream.data(), stream.size()));
-    EXPECT_EQ(loaded.CreateWidget(nullptr)->size(), QSize(96, 48));
+    const std::unique_ptr<QWidget> loadedWidget{loaded.CreateWidget(nullptr)};
+    EXPECT_EQ(loadedWidget->size(), QSize(96, 48));
 }
 
 TEST(ProgressBarLifetime, ParentDestroyedFirstLeavesAWorkingControl) {
@@ -44,14 +47,14 @@ TEST(ProgressBarLifetime, ParentDestroyedFirstLeavesAWorkingControl) {
     EXPECT_FALSE(bar.SetClassicLook());
 }
 
-TEST(ProgressBarLifetime, ControlDestroyedFirstTakesItsWidget) {
+// In a dialog the control's window owns the widget; the control only watches it.
+TEST(ProgressBarLifetime, ControlDestroyedFirstLeavesItsWidgetToTheParent) {
     QWidget parent;
     {
         ProgressBar bar;
         bar.CreateWidget(&parent);
-        EXPECT_EQ(parent.findChildren<ProgressBarWidget*>().size(), 1);
     }
-    EXPECT_TRUE(parent.findChildren<ProgressBarWidget*>().isEmpty());
+    EXPECT_EQ(parent.findChildren<ProgressBarWidget*>().size(), 1);
 }
 
 } // namespace

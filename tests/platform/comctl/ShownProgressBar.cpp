@@ -19,12 +19,12 @@ bool EventCounter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShownProgressBar::SetUp() {
-    m_widget = dynamic_cast<ProgressBarWidget*>(m_bar.CreateWidget(nullptr));
+    m_widget.reset(dynamic_cast<ProgressBarWidget*>(m_bar.CreateWidget(nullptr)));
     ASSERT_NE(m_widget, nullptr);
     m_widget->resize(kWidth, kHeight);
     ASSERT_TRUE(m_bar.SetClassicLook());
     m_widget->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_widget.get()));
     m_widget->installEventFilter(&m_counter);
 }
 

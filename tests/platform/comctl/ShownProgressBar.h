@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ private:
     int m_inputs = 0;
 };
 
-// A ProgressBar in its classic look, 400 pixels wide, shown and exposed, its widget watched.
+// A ProgressBar in its classic look, 400 pixels wide, shown and exposed, its widget watched. The
+// widget is a window, so the fixture owns it.
 class ShownProgressBar : public testing::Test {
 protected:
     static constexpr int kWidth = 400;
@@ -33,5 +35,5 @@ protected:
 
     EventCounter m_counter;
     ProgressBar m_bar;
-    ProgressBarWidget* m_widget = nullptr;
+    std::unique_ptr<ProgressBarWidget> m_widget;
 };

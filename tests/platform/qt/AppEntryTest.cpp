@@ -45,7 +45,7 @@ TEST_P(AppEntryTest, StartUpNamesTheApplicationAfterTheExecutable) {
     EXPECT_EQ(process.exitCode(), 7);
     const QString expected =
         QString{"init\nname=%1\nhelp=%2\norganization=Local AppWizard-Generated Applications\n"
-                "qtname=%1\nrestart=1\nmodal=-1\nexit\n"}
+                "qtname=%1\nrestart=if-running\nmodal=-1\nexit\n"}
             .arg(GetParam().appName, QString::fromStdString((dir / GetParam().helpName).string()));
     EXPECT_EQ(output, expected);
     // Nothing was written under the settings key.

@@ -9,6 +9,18 @@
 
 namespace {
 
+// The hint the session manager would be given, by name.
+const char* HintName(QSessionManager::RestartHint hint) {
+    switch (hint) {
+    case QSessionManager::RestartIfRunning:
+        return "if-running";
+    case QSessionManager::RestartNever:
+        return "never";
+    default:
+        return "other";
+    }
+}
+
 class EntryApp : public CWinApp {
 public:
     EntryApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
@@ -20,11 +32,11 @@ public:
         CDialog missing{IDD_MISSING};
         const INT_PTR modal = missing.DoModal();
         const auto& system = dynamic_cast<const QtWindowSystem&>(AfxGetWindowSystem());
-        std::printf("name=%s\nhelp=%s\norganization=%s\nqtname=%s\nrestart=%d\nmodal=%d\n",
+        std::printf("name=%s\nhelp=%s\norganization=%s\nqtname=%s\nrestart=%s\nmodal=%d\n",
                     m_pszAppName, m_pszHelpFilePath,
                     QCoreApplication::organizationName().toUtf8().constData(),
                     QCoreApplication::applicationName().toUtf8().constData(),
-                    system.RestartOnSessionRestore() ? 1 : 0, static_cast<int>(modal));
+                    HintName(system.RestartHint()), static_cast<int>(modal));
         return FALSE;
     }
 

@@ -6,14 +6,15 @@
 
 class QWidget;
 
-// A control the dialog container hosts: it draws in a widget of its own, takes its persisted
-// state from the dialog's init data and is driven through dispatch ids.
-class IHostedControl {
+// The control component behind a hosted control's window peer: it draws in a widget of its own,
+// takes its persisted state from the dialog's init data and is driven through dispatch ids.
+class HostedControl {
 public:
-    virtual ~IHostedControl() = default;
+    virtual ~HostedControl() = default;
 
     // Creates the widget the control draws in, as a child of parent (a window when null). Called
-    // once. The parent owns the widget; a control destroyed first takes its widget with it.
+    // once. The caller owns the widget, through parent or itself; the control only watches it,
+    // and works on without drawing once the widget is gone.
     virtual QWidget* CreateWidget(QWidget* parent) = 0;
 
     // Takes the persisted state; false when the stream is malformed, and the state is unchanged.
