@@ -13,10 +13,10 @@
 #include <string>
 
 #include "app/Velorin100App.h"
-#include "platform/qt/ModalScript.h"
 #include "platform/qt/QtWidgetPeer.h"
 #include "platform/qt/WinMain.h"
 #include "res/resource.h"
+#include "tests/support/qt/ModalScript.h"
 
 namespace {
 

@@ -6,57 +6,14 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScreen>
-#include <QTimer>
 #include <QTreeView>
 
 #include "platform/qt/MessageBoxRunner.h"
 #include "platform/qt/ModalRun.h"
-#include "platform/qt/ModalScript.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWidgetPeer.h"
 
 namespace {
-
-FileDialogRecord RecordOf(const QFileDialog& dialog, HWND owner) {
-    FileDialogRecord record{owner,
-                            dialog.acceptMode() == QFileDialog::AcceptOpen,
-                            ToUtf8(dialog.windowTitle()),
-                            {},
-                            ToUtf8(dialog.defaultSuffix())};
-    for (const QString& filter : dialog.nameFilters())
-        record.nameFilters.push_back(ToUtf8(filter));
-    return record;
-}
-
-// Types the path and presses OK, as the user would. An Open dialog accepts only a file that
-// exists; Qt would answer anything else with a message box of its own, which no step could
-// answer, so a script that names one fails instead.
-void RunScriptStep(QFileDialog& dialog, HWND owner) {
-    ModalScript* script = ModalScript::Armed();
-    if (script == nullptr)
-        return;
-    const FileDialogRecord record = RecordOf(dialog, owner);
-    const std::optional<ModalScript::FileDialogStep> step =
-        script->TakeFileDialogStep("\"" + record.title + "\"");
-    const FileDialogAnswer answer = step ? (*step)(record) : FileDialogAnswer::Cancel();
-    if (!answer.path) {
-        dialog.reject();
-        return;
-    }
-    const QString path = ToQString(*answer.path);
-    if (record.open && !QFileInfo{path}.isFile()) {
-        script->Fail("no file to open at " + *answer.path);
-        dialog.reject();
-        return;
-    }
-    dialog.selectFile(path);
-    // The dialog's own accept, with its checks, through QDialog's public face.
-    static_cast<QDialog&>(dialog).accept();
-    if (dialog.isVisible()) {
-        script->Fail("file dialog did not accept " + *answer.path);
-        dialog.reject();
-    }
-}
 
 // Opens the dialog about as large as Windows opens its own, room for a long name beside the
 // size, type and date columns, and widens those columns to what each folder holds: Qt sizes
@@ -110,9 +67,6 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
         // A name with wildcards is a pattern for the list, which the filter already applies.
         if (!fileName.empty() && !HasWildcard(fileName))
             dialog.selectFile(ToQString(fileName));
-        if (ModalScript::Armed() != nullptr)
-            QTimer::singleShot(0, &dialog,
-                               [&dialog, owner = request.owner] { RunScriptStep(dialog, owner); });
         if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString path = dialog.selectedFiles().constFirst();

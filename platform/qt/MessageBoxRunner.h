@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/ModalScript.h"
+#include "platform/afx/WindowSystem.h"
+
+enum class BoxButton { Ok, Yes, No };
 
 // Shows an application-modal message box over the owner's window with the buttons given, the
 // first of them the default one, and returns the button pressed. Escape presses No when there

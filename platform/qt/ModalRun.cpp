@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
+#include <utility>
 
 namespace {
+
+ModalHook g_hook;
 
 // Without a compositor the screen keeps the closed window's picture until the windows under it
 // paint themselves, and the caller may keep the event loop waiting for a long time (a
@@ -29,6 +33,21 @@ void GiveFocusBack(QWidget* window, QWidget* focus) {
 
 } // namespace
 
+void AfxSetModalHook(ModalHook hook) {
+    g_hook = std::move(hook);
+}
+
+void PostModalHook(QWidget& modal) {
+    if (!g_hook)
+        return;
+    // Posted, so that it runs inside the loop the caller enters next; a modal whose loop has
+    // ended before the timer fires is left alone.
+    QTimer::singleShot(0, &modal, [&modal] {
+        if (g_hook && modal.isVisible())
+            g_hook(modal);
+    });
+}
+
 int RunModal(QDialog& dialog) {
     const QPointer<QWidget> focus = QApplication::focusWidget();
     QWidget* previous = focus ? focus->window() : QApplication::activeWindow();
@@ -36,6 +55,7 @@ int RunModal(QDialog& dialog) {
         previous = dialog.parentWidget()->window();
     const QPointer<QWidget> window = previous;
 
+    PostModalHook(dialog);
     const int result = dialog.exec();
     PaintUncovered(dialog);
     GiveFocusBack(window, focus);

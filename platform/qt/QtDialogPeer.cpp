@@ -1,19 +1,16 @@
 #include "platform/qt/QtDialogPeer.h"
 
-#include <QCoreApplication>
 #include <QMenu>
-#include <QTimer>
 #include <QWindow>
 
 #include "platform/qt/IconTable.h"
 #include "platform/qt/ModalRun.h"
-#include "platform/qt/ModalScript.h"
 #include "platform/qt/PaintContexts.h"
 #include "platform/qt/PopupMenu.h"
 #include "platform/qt/QtText.h"
 
 QtDialogPeer::QtDialogPeer(HWND hwnd, const DialogWindowSetup& setup, QWidget* owner)
-    : QtWidgetPeer{hwnd, new DialogWindow{hwnd, setup, owner}}, m_hwnd{hwnd} {
+    : QtWidgetPeer{hwnd, new DialogWindow{hwnd, setup, owner}} {
     // With its platform window made, the frame around the client area is known (where the
     // window system tells it before showing), so that centring places the whole window.
     Window()->winId();
@@ -44,40 +41,14 @@ void QtDialogPeer::RunModalLoop() {
     if (!Window())
         return;
     m_running = true;
-    m_endRequested = false;
-    if (ModalScript::Armed() != nullptr)
-        QTimer::singleShot(0, Window(), [this] { RunScriptStep(); });
     // Application-modal: every other window, the owner among them, takes no input.
     RunModal(*Window());
     m_running = false;
 }
 
 void QtDialogPeer::EndModalLoop() {
-    m_endRequested = true;
     if (m_running && Window())
         Window()->done(0);
-}
-
-void QtDialogPeer::RunScriptStep() {
-    ModalScript* script = ModalScript::Armed();
-    auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(m_hwnd));
-    if (script == nullptr || dialog == nullptr || m_endRequested)
-        return;
-    // The step acts as a user at the dialog, which has the keyboard once it is up: the window
-    // system's activation may still be queued behind this timer.
-    if (!Window()->isActiveWindow()) {
-        Window()->activateWindow();
-        QCoreApplication::processEvents();
-    }
-    const std::string what = std::string(1, '"').append(GetText()).append(1, '"');
-    const std::optional<ModalScript::DialogStep> step = script->TakeDialogStep(what);
-    if (step)
-        (*step)(*dialog);
-    if (!m_endRequested) {
-        if (step)
-            script->Fail("dialog " + what + " left open by its step");
-        dialog->EndDialog(IDCANCEL);
-    }
 }
 
 void QtDialogPeer::Activate() {
@@ -122,7 +93,7 @@ UINT QtDialogPeer::TrackMenu(const CMenu& menu, const POINT* at) {
     // Without a point, the menu opens where Windows puts the system menu: the window's top
     // left corner.
     const QPoint position = at ? QPoint{at->x, at->y} : Window()->mapToGlobal(QPoint{0, 0});
-    return RunPopupMenu(menu, Window(), position, m_hwnd);
+    return RunPopupMenu(menu, Window(), position);
 }
 
 HDC QtDialogPeer::BeginPaint() {

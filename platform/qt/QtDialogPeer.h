@@ -35,12 +35,9 @@ public:
 
 private:
     DialogWindow* Window() const { return static_cast<DialogWindow*>(m_widget.data()); }
-    void RunScriptStep();
 
-    HWND m_hwnd;
     bool m_enabled{true};
     bool m_running{false};
-    bool m_endRequested{false};
     HICON m_bigIcon{nullptr};
     HICON m_smallIcon{nullptr};
     std::unique_ptr<QPainter> m_painter;

@@ -12,9 +12,9 @@
 #include "app/Velorin100App.h"
 #include "app/Velorin100Dlg.h"
 #include "platform/afx/Afx.h"
-#include "platform/qt/ModalScript.h"
 #include "platform/qt/QtWidgetPeer.h"
 #include "res/resource.h"
+#include "tests/support/qt/ModalScript.h"
 
 // Runs the program's own start-up with every modal it opens scripted: the first step is the
 // main dialog's. A script not played out, or one that met a modal it did not expect, fails the

@@ -49,6 +49,13 @@ export DISPLAY
 
 fail() {
     echo "e2e ($wm): $*" >&2
+    echo "windows shown:" >&2
+    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        echo "  $window \"$(xdotool getwindowname "$window" 2>/dev/null)\"" >&2
+    done
+    echo "focus: $(xdotool getwindowfocus 2>/dev/null)" >&2
+    echo "program's output:" >&2
+    cat "$work/program.log" >&2 2>/dev/null || true
     import -window root "$shots/failure.png" 2>/dev/null || true
     exit 1
 }

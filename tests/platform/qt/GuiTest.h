@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/afx/Afx.h"
-#include "platform/qt/ModalScript.h"
 #include "platform/qt/QtWidgetPeer.h"
+#include "tests/support/qt/ModalScript.h"
 
 // The widget with the focus. Under a real X server a window has the focus only once the server
 // has activated it, some time after it is shown; offscreen it has it at once.

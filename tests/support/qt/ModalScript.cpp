@@ -1,6 +1,12 @@
-#include "platform/qt/ModalScript.h"
+#include "tests/support/qt/ModalScript.h"
 
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <cassert>
+
+#include "platform/qt/ModalRun.h"
+#include "tests/support/qt/ModalSteps.h"
 
 namespace {
 
@@ -16,9 +22,11 @@ const char* KindName(std::size_t index) {
 ModalScript::ModalScript() {
     assert(g_armed == nullptr);
     g_armed = this;
+    AfxSetModalHook([this](QWidget& modal) { Play(modal); });
 }
 
 ModalScript::~ModalScript() {
+    AfxSetModalHook({});
     g_armed = nullptr;
 }
 
@@ -40,10 +48,6 @@ ModalScript& ModalScript::OnFileDialog(FileDialogStep step) {
 ModalScript& ModalScript::OnMenu(MenuStep step) {
     m_steps.emplace_back(std::move(step));
     return *this;
-}
-
-ModalScript* ModalScript::Armed() {
-    return g_armed;
 }
 
 template <class Wanted>
@@ -83,4 +87,16 @@ std::optional<ModalScript::MenuStep> ModalScript::TakeMenuStep(const std::string
 
 void ModalScript::Fail(std::string failure) {
     m_failures.push_back(std::move(failure));
+}
+
+// The kind of a modal is read off its widget: the framework's dialogs are plain QDialogs.
+void ModalScript::Play(QWidget& modal) {
+    if (auto* menu = qobject_cast<QMenu*>(&modal))
+        PlayMenuStep(*this, *menu);
+    else if (auto* box = qobject_cast<QMessageBox*>(&modal))
+        PlayMessageBoxStep(*this, *box);
+    else if (auto* files = qobject_cast<QFileDialog*>(&modal))
+        PlayFileDialogStep(*this, *files);
+    else if (auto* dialog = qobject_cast<QDialog*>(&modal))
+        PlayDialogStep(*this, *dialog);
 }

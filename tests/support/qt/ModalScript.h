@@ -11,15 +11,17 @@
 #include "platform/afx/CDialog.h"
 #include "platform/afx/CMenu.h"
 #include "platform/afx/WindowSystem.h"
+#include "platform/qt/MessageBoxRunner.h"
+
+class QWidget;
 
 // A test's script of the modal windows a program opens. While one exists, every modal entry
 // point of the layer (dialogs, message boxes, file dialogs, popup menus) builds its window as
-// usual, enters its modal loop and there runs the next step against the live window; the step
-// answers as the user would and the loop ends through the window's own paths. A modal with no
-// step, a step of the wrong kind and a dialog its step leaves open are failures, and the layer
-// closes such a window itself, so a faulty script ends instead of waiting for input.
-
-enum class BoxButton { Ok, Yes, No };
+// usual, enters its modal loop and there, through the layer's modal hook, the next step runs
+// against the live window; the step answers as the user would and the loop ends through the
+// window's own paths. A modal with no step, a step of the wrong kind and a dialog its step
+// leaves open are failures, and the script closes such a window itself, so a faulty script
+// ends instead of waiting for input.
 
 struct MessageBoxRecord {
     HWND owner{nullptr};
@@ -58,7 +60,7 @@ public:
     // The id of the item to choose, or 0 to dismiss the menu.
     using MenuStep = std::function<UINT(const MenuRecord&)>;
 
-    // Arms the script; one at a time.
+    // Arms the script: sets the layer's modal hook, one script at a time.
     ModalScript();
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
@@ -76,10 +78,7 @@ public:
     // The failures so far, which the script then forgets: for a test that expects some.
     std::vector<std::string> TakeFailures() { return std::exchange(m_failures, {}); }
 
-    // The armed script, or null when modals run for the user.
-    static ModalScript* Armed();
-
-    // For the layer's modal entry points: the next step when it is of the kind asked for;
+    // For the runners of each kind of modal: the next step when it is of the kind asked for;
     // nothing, and a failure naming `what`, otherwise.
     std::optional<DialogStep> TakeDialogStep(const std::string& what);
     std::optional<MessageBoxStep> TakeMessageBoxStep(const std::string& what);
@@ -91,6 +90,7 @@ private:
     using Step = std::variant<DialogStep, MessageBoxStep, FileDialogStep, MenuStep>;
 
     template <class Wanted> std::optional<Wanted> Take(const char* kind, const std::string& what);
+    void Play(QWidget& modal);
 
     std::deque<Step> m_steps;
     std::vector<std::string> m_failures;
