@@ -8,10 +8,9 @@
 
 namespace {
 
-struct NameCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const NameCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct NameCase {
     const char* name;
     const char* argv0;
     const char* appName;

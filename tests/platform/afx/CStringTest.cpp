@@ -10,10 +10,9 @@
 
 namespace {
 
-struct TrimCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const TrimCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct TrimCase {
     const char* name;
     const char* text;
     const char* trimmed;

@@ -8,9 +8,9 @@
 
 namespace {
 
-struct CommandLineCase {
-    friend void PrintTo(const CommandLineCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct CommandLineCase {
     const char* name;
     // After the program's name.
     std::vector<const char*> arguments;

@@ -7,6 +7,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // The exchange an application's dialog does: a text with a limit of 256 bytes, then a control
 // wrapper.
 class ExchangeDialog : public CDialog {
@@ -56,9 +58,6 @@ protected:
 };
 
 struct LengthCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const LengthCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     std::string text;
     bool accepted;

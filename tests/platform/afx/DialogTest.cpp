@@ -8,6 +8,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // The form dialog with a handler for its default button that records each press.
 class FormDialog : public CDialog {
 public:
@@ -92,9 +94,6 @@ TEST_F(DialogTest, IconStaticTakesTheIconAndTheSystemIconSize) {
 }
 
 struct FailureCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const FailureCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     UINT templateId;
 };
@@ -128,9 +127,6 @@ TEST_F(DialogTest, ControlsMadeBeforeTheFailureAreDestroyed) {
 }
 
 struct EnterCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const EnterCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     UINT templateId;
     int focusedId;  // 0: focus stays on the first tab stop

@@ -11,14 +11,14 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // Two files; the second path has a two-byte character, so its length in bytes is 13.
 const std::vector<std::string> kDropped = {"/music/first.mp3", "/music/\xC3\xBC.mp3"};
 constexpr UINT kCount = 0xFFFFFFFF;
 constexpr std::size_t kBufferBytes = 20;
 
 struct QueryCase {
-    friend void PrintTo(const QueryCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     UINT iFile;
     bool withBuffer;

@@ -10,6 +10,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 constexpr const char* kFailureText = "Internal application error.";
 
 // Every handler the platform's events reach throws; the paint handler throws what is no
@@ -38,9 +40,6 @@ ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 struct EventCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const EventCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     // Raises the event on the running dialog.
     std::function<void(FakeWindowSystem&, CDialog&)> raise;
@@ -89,8 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
     RowName{});
 
 struct ModalCase {
-    friend void PrintTo(const ModalCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     bool throwInInit;
 };

@@ -10,10 +10,9 @@
 
 namespace {
 
-struct FilterCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const FilterCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct FilterCase {
     const char* name;
     const char* filter;
     std::vector<std::string> qtFilters;

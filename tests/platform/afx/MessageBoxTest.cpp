@@ -5,10 +5,9 @@
 
 namespace {
 
-struct IconCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const IconCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct IconCase {
     const char* name;
     UINT type;
     MessageBoxIcon icon;

@@ -9,10 +9,9 @@
 
 namespace {
 
-struct PlacementCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const PlacementCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct PlacementCase {
     const char* name;
     int width;
     int height;

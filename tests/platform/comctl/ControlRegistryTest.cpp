@@ -11,12 +11,12 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 struct ClsidCase {
     std::string name;
     std::string clsid;
     bool createsProgressBar;
-
-    friend void PrintTo(const ClsidCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<ClsidCase> ClsidCases() {

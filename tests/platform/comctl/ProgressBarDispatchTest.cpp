@@ -9,6 +9,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 constexpr DISPID kValue = 5;
 constexpr DISPID kProperty7 = 7;
 // More than 16 bits, so a handle squeezed into a WORD would show.
@@ -29,8 +31,6 @@ struct DispatchCase {
     HRESULT expected;
     VARIANT result;   // what the call leaves in the result slot, when it succeeds
     VARIANT readBack; // the property's value read afterwards; VT_EMPTY when it has none
-
-    friend void PrintTo(const DispatchCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<DispatchCase> DispatchCases() {

@@ -10,6 +10,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // The run of pixels in the bar's colour along the middle row, which must start at the left
 // and be unbroken.
 struct Fill {
@@ -41,8 +43,6 @@ struct RenderCase {
     float maximum;
     float value;
     double filledFraction;
-
-    friend void PrintTo(const RenderCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<RenderCase> RenderCases() {

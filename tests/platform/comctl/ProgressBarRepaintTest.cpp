@@ -12,6 +12,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 using ProgressBarRepaint = ShownProgressBar;
 
 TEST_F(ProgressBarRepaint, SettingTheValuePaintsBeforeInvokeReturnsWithoutDispatchingEvents) {
@@ -42,8 +44,6 @@ struct RepaintCase {
     float from;
     float to;
     bool repaints;
-
-    friend void PrintTo(const RepaintCase& row, std::ostream* os) { *os << row.name; }
 };
 
 // The bar is 400 pixels wide, so one pixel is a quarter of a percent.

@@ -11,6 +11,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // The main dialog's stream: magic, 3810 x 609 hundredths of a mm, 0.0f, 100.0f.
 const std::vector<unsigned char> kMainDialogStream = {0x21, 0x43, 0x34, 0x12, 0xE2, 0x0E, 0x00,
                                                       0x00, 0x61, 0x02, 0x00, 0x00, 0x00, 0x00,
@@ -37,8 +39,6 @@ struct StateCase {
     std::vector<unsigned char> stream;
     bool accepted;
     ProgressBarState expected; // when accepted
-
-    friend void PrintTo(const StateCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<StateCase> StateCases() {

@@ -11,10 +11,9 @@
 
 namespace {
 
-struct EntryCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const EntryCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct EntryCase {
     const char* name;
     const char* fileName;
     const char* appName;

@@ -8,10 +8,9 @@
 
 namespace {
 
-struct BoxCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const BoxCase& row, std::ostream* os) { *os << row.name; }
+using velorin_test::PrintTo;
 
+struct BoxCase {
     const char* name;
     UINT type;
     MessageBoxIcon icon;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
@@ -28,9 +30,6 @@ protected:
 enum class Modal { MessageBox, FileDialog, Dialog };
 
 struct ModalCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const ModalCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     Modal modal;
 };

@@ -11,6 +11,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 using ModalDialogTest = GuiTest;
 
 // The id of the control that has the focus, or 0.
@@ -52,9 +54,6 @@ TEST_F(ModalDialogTest, RunsModallyWithTheTemplatesControls) {
 }
 
 struct KeyCase {
-    // Test names and failure messages show the row by its name.
-    friend void PrintTo(const KeyCase& row, std::ostream* os) { *os << row.name; }
-
     const char* name;
     int focusId;
     Qt::Key key;

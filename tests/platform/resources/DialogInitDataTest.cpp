@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Resources.h"
-#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
 #include "tests/platform/resources/TestResource.h"
+#include "tests/support/RowName.h"
 
 namespace {
+
+using velorin_test::PrintTo;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -59,8 +61,6 @@ TEST(DialogInitDataTest, LoneZeroIsAnEmptyList) {
 struct MalformedCase {
     std::string name;
     Bytes bytes;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const MalformedCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class MalformedDialogInitDataTest : public testing::TestWithParam<MalformedCase> {};

@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Resources.h"
-#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
 #include "tests/platform/resources/ResourceIdPrinter.h"
 #include "tests/platform/resources/TestResource.h"
+#include "tests/support/RowName.h"
 
 namespace {
+
+using velorin_test::PrintTo;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -64,8 +66,6 @@ struct ItemCase {
     DWORD id;
     ResourceId windowClass;
     ResourceId title;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const ItemCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<ItemCase> ItemCases() {
@@ -161,8 +161,6 @@ TEST(DialogTemplateTest, ReadsHandMadeTemplateWithCreationData) {
 struct MalformedCase {
     std::string name;
     Bytes bytes;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const MalformedCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<MalformedCase> MalformedCases() {

@@ -11,14 +11,14 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 struct MulDivCase {
     std::string name;
     int number;
     int numerator;
     int denominator;
     int expected;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const MulDivCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class MulDivTest : public testing::TestWithParam<MulDivCase> {};
@@ -49,8 +49,6 @@ struct BaseUnitsCase {
     int alphabetWidth;
     int fontHeight;
     int expectedX;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const BaseUnitsCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class DialogBaseUnitsTest : public testing::TestWithParam<BaseUnitsCase> {};
@@ -76,8 +74,6 @@ struct ConversionCase {
     int units;
     int expectedX;
     int expectedY;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const ConversionCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class DialogUnitsToPixelsTest : public testing::TestWithParam<ConversionCase> {};

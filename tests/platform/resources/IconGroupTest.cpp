@@ -11,12 +11,14 @@
 #include "platform/win32/Module.h"
 #include "platform/win32/ResourceReader.h"
 #include "platform/win32/Resources.h"
-#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
 #include "tests/platform/resources/TestResource.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
 
 namespace {
+
+using velorin_test::PrintTo;
 
 using Data = std::vector<std::uint8_t>;
 
@@ -115,8 +117,6 @@ TEST(IconGroupTest, ReadsHandMadeGroup) {
 struct MalformedCase {
     std::string name;
     Data bytes;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const MalformedCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class MalformedIconGroupTest : public testing::TestWithParam<MalformedCase> {};

@@ -13,6 +13,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 // Bytes past the buffer the function is given, to show a write beyond it.
 constexpr std::size_t kGuard = 8;
 constexpr char kFiller = '\x7F';
@@ -22,8 +24,6 @@ struct LoadStringCase {
     UINT id;
     int bufferSize;
     std::string expected;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const LoadStringCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<LoadStringCase> LoadStringCases() {

@@ -10,11 +10,13 @@
 #include "platform/win32/Module.h"
 #include "platform/win32/ResourceReader.h"
 #include "platform/win32/Resources.h"
-#include "tests/support/RowName.h"
 #include "tests/platform/resources/TestResource.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RowName.h"
 
 namespace {
+
+using velorin_test::PrintTo;
 
 using Data = std::vector<std::uint8_t>;
 
@@ -30,8 +32,6 @@ struct LanguageCase {
     std::string name;
     WORD language;
     std::string expected;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const LanguageCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class ResourceLanguageTest : public testing::TestWithParam<LanguageCase> {};

@@ -15,6 +15,8 @@
 
 namespace {
 
+using velorin_test::PrintTo;
+
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
@@ -65,8 +67,6 @@ struct FindCase {
     LPCSTR resourceName;
     WORD language;
     std::optional<Bytes> expected;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const FindCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<FindCase> FindCases() {
@@ -108,8 +108,6 @@ INSTANTIATE_TEST_SUITE_P(Lookups, ResourceFindTest, testing::ValuesIn(FindCases(
 struct MalformedCase {
     std::string name;
     Bytes bytes;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const MalformedCase& row, std::ostream* os) { *os << row.name; }
 };
 
 Bytes WithNullEntry(const ByteWriter& rest) {

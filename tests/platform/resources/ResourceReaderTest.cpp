@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/RowName.h"
 #include "tests/platform/resources/ByteWriter.h"
 #include "tests/platform/resources/ResourceIdPrinter.h"
+#include "tests/support/RowName.h"
 
 namespace {
+
+using velorin_test::PrintTo;
 
 struct StringCase {
     std::string name;
@@ -20,8 +22,6 @@ struct StringCase {
     // Nothing when the read must fail.
     std::optional<std::string> expected;
     std::size_t offsetAfter;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const StringCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<StringCase> StringCases() {
@@ -64,8 +64,6 @@ struct IdCase {
     std::vector<std::uint8_t> bytes;
     std::optional<ResourceId> expected;
     std::size_t offsetAfter;
-    // Failures name the row instead of dumping its bytes.
-    friend void PrintTo(const IdCase& row, std::ostream* os) { *os << row.name; }
 };
 
 std::vector<IdCase> IdCases() {
