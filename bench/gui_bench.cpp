@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/Velorin100App.h"
+#include "platform/qt/AfxQtSession.h"
 #include "platform/qt/QtWidgetPeer.h"
-#include "platform/qt/WinMain.h"
 #include "res/resource.h"
 #include "tests/support/qt/ModalScript.h"
 

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QProcess>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
@@ -57,5 +58,19 @@ INSTANTIATE_TEST_SUITE_P(Names, AppEntryTest,
                                          EntryCase{"VersionInTheName", "Velorin-1.00",
                                                    "Velorin-1.00", "Velorin-1.00.HLP"}),
                          RowName{});
+
+TEST(AppEntryFailureTest, ExceptionFromStartUpEndsTheProcessAsFailed) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("VELORIN_ENTRY_TEST_THROW", "1");
+    process.setProcessEnvironment(environment);
+    process.start(VELORIN_ENTRY_TEST_APP, {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    // Not killed by std::terminate: the entry function caught it and returned.
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), EXIT_FAILURE);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "init\n");
+}
 
 } // namespace

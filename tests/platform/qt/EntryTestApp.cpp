@@ -2,6 +2,8 @@
 // gave it and ends with an exit code of its own.
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "QtTestResource.h"
 #include "platform/afx/Afx.h"
@@ -27,6 +29,9 @@ public:
 
     BOOL InitInstance() override {
         std::printf("init\n");
+        // For the test of what an exception from start-up does to the process.
+        if (std::getenv("VELORIN_ENTRY_TEST_THROW") != nullptr)
+            throw std::runtime_error{"start-up failed"};
         CWinApp::InitInstance();
         SetRegistryKey("Local AppWizard-Generated Applications");
         CDialog missing{IDD_MISSING};

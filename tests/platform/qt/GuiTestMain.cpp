@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt/WinMain.h"
+#include "platform/qt/AfxQtSession.h"
 
 namespace {
 
