@@ -6,19 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/LittleEndian.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-void PutLe16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<unsigned char>(value));
-    out.push_back(static_cast<unsigned char>(value >> 8));
-}
-
-void PutLe32(Bytes& out, std::uint32_t value) {
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
-}
 
 void PutBe32(Bytes& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -35,7 +27,7 @@ void PutDibHeader(Bytes& out, std::uint32_t size, std::uint32_t bitCount) {
     PutLe32(out, size);
     PutLe32(out, 2 * size);
     PutLe16(out, 1);
-    PutLe16(out, bitCount);
+    PutLe16(out, static_cast<std::uint16_t>(bitCount));
     for (int field = 0; field < 6; ++field)
         PutLe32(out, 0);
 }
@@ -96,7 +88,7 @@ void PutChunk(Bytes& png, const std::string& type, const Bytes& data) {
 Bytes StoredZlib(const Bytes& data) {
     Bytes z = {0x78, 0x01, 0x01};
     const auto length = static_cast<std::uint32_t>(data.size());
-    PutLe16(z, length);
+    PutLe16(z, static_cast<std::uint16_t>(length));
     PutLe16(z, ~length & 0xFFFF);
     z.insert(z.end(), data.begin(), data.end());
     std::uint32_t a = 1;
@@ -142,12 +134,12 @@ Bytes IconFile(const std::vector<Image>& images) {
     Bytes ico;
     PutLe16(ico, 0);
     PutLe16(ico, 1);
-    PutLe16(ico, static_cast<std::uint32_t>(images.size()));
+    PutLe16(ico, static_cast<std::uint16_t>(images.size()));
     auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
     for (const Image& image : images) {
         ico.insert(ico.end(), {image.width, image.width, image.colorCount, 0});
         PutLe16(ico, 1);
-        PutLe16(ico, image.bitCount);
+        PutLe16(ico, static_cast<std::uint16_t>(image.bitCount));
         PutLe32(ico, static_cast<std::uint32_t>(image.bytes.size()));
         PutLe32(ico, offset);
         offset += static_cast<std::uint32_t>(image.bytes.size());
