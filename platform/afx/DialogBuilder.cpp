@@ -109,6 +109,11 @@ HWND CreateItem(HWND dialog, const DialogItemTemplate& item, DialogBaseUnits bas
 
 } // namespace
 
+std::optional<ControlKind> PredefinedControlKind(const DialogItemTemplate& item) {
+    const auto kind = KindOf(item);
+    return kind ? std::optional{kind->second} : std::nullopt;
+}
+
 BOOL BuildDialogWindow(CDialog& dialog, UINT nIDTemplate, HWND owner) {
     const auto bytes = FindResourceData(nullptr, RT_DIALOG, MAKEINTRESOURCE(nIDTemplate));
     if (!bytes)

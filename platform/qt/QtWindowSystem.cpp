@@ -22,9 +22,6 @@
 
 namespace {
 
-// The style bits that say what kind of static a static is (SS_TYPEMASK).
-constexpr DWORD kStaticTypeMask = 0x0000001F;
-
 QWidget* ParentWidget(WindowPeer& parent) {
     auto* holder = dynamic_cast<QtWidgetHolder*>(&parent);
     return holder ? holder->Widget() : nullptr;
@@ -45,7 +42,7 @@ QLabel* StaticTextBefore(HWND hwnd) {
     if (at == siblings.begin() || at == siblings.end())
         return nullptr;
     const WindowEntry* previous = WindowTable::Find(*(at - 1));
-    if (previous->kind != WindowKind::Static || (previous->style & kStaticTypeMask) == SS_ICON)
+    if (previous->kind != WindowKind::Static || (previous->style & SS_TYPEMASK) == SS_ICON)
         return nullptr;
     return qobject_cast<QLabel*>(AfxWidgetOf(*(at - 1)));
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/afx/DialogBuilder.h"
 #include "platform/qt/DialogFont.h"
 #include "platform/qt/QtText.h"
 #include "platform/win32/DialogTemplate.h"
@@ -23,11 +24,6 @@
 namespace {
 
 using velorin_test::PrintTo;
-
-constexpr DWORD kButtonTypeMask = BS_TYPEMASK;
-constexpr DWORD kStaticTypeMask = 0x0000001F;
-// The text statics: SS_LEFT, SS_CENTER and SS_RIGHT.
-constexpr DWORD kLastTextStaticType = 0x00000002;
 
 std::optional<DialogTemplate> ProgramDialog(WORD id) {
     const auto bytes = FindResourceData(nullptr, RT_DIALOG, MAKEINTRESOURCE(id));
@@ -47,24 +43,20 @@ std::vector<WORD> ProgramDialogIds() {
 
 enum class TextKind { Static, Button };
 
-// By atom, or by name as a CONTROL statement may give it.
-bool IsClass(const ResourceId& windowClass, DialogClassAtom atom, const char* name) {
-    if (windowClass.isOrdinal)
-        return windowClass.ordinal == static_cast<WORD>(atom);
-    return ToQString(windowClass.text).compare(QLatin1String{name}, Qt::CaseInsensitive) == 0;
-}
-
-// The items that show a text of their own in a rectangle: text statics and push buttons.
+// The items that show a text of their own in a rectangle, as the layer makes them: text statics
+// and push buttons.
 std::optional<TextKind> TextKindOf(const DialogItemTemplate& item) {
     if (item.title.isOrdinal)
         return std::nullopt;
-    if (IsClass(item.windowClass, DialogClassAtom::Static, "static") &&
-        (item.style & kStaticTypeMask) <= kLastTextStaticType)
+    switch (PredefinedControlKind(item).value_or(ControlKind::Edit)) {
+    case ControlKind::StaticText:
         return TextKind::Static;
-    const DWORD buttonType = item.style & kButtonTypeMask;
-    if (IsClass(item.windowClass, DialogClassAtom::Button, "button") &&
-        (buttonType == BS_PUSHBUTTON || buttonType == BS_DEFPUSHBUTTON))
+    case ControlKind::PushButton:
         return TextKind::Button;
+    case ControlKind::Edit:
+    case ControlKind::StaticIcon:
+        break;
+    }
     return std::nullopt;
 }
 
