@@ -1,5 +1,6 @@
 #include "platform/qt/BusyWindows.h"
 
+#include <QAbstractEventDispatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -67,6 +68,9 @@ TEST_F(BusyWindowsTest, CommandThatKeepsTheLoopAwayGetsItsPaintingServedAndItsIn
 TEST_F(BusyWindowsTest, LoopThatHasJustRunIsLeftToItself) {
     const int painted = window.painted;
     QueuePaintAndInput();
+    // The loop turns right before: what it handled in SetUp may have taken any time on a
+    // loaded machine.
+    emit QAbstractEventDispatcher::instance()->awake();
     BusyWindows::Serve();
     EXPECT_EQ(window.painted, painted);
     // The loop then delivers everything as usual.

@@ -144,14 +144,23 @@ TEST_F(FileDialogTest, OpensWithRoomForEveryColumnAndTheirContents) {
         auto* view = dialog->findChild<QTreeView*>();
         dialog->setDirectory(QString::fromStdString(m_dir.string()));
         loaded = QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; });
-        QTest::qWait(50);
-        for (int column = 0; column < view->header()->count(); ++column) {
-            columnsWidth += view->columnWidth(column);
-            if (column > 0 && view->columnWidth(column) <
-                                  static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
-                shortOf.push_back(column);
-        }
-        viewWidth = view->viewport()->width();
+        const auto measure = [&] {
+            shortOf.clear();
+            columnsWidth = 0;
+            for (int column = 0; column < view->header()->count(); ++column) {
+                columnsWidth += view->columnWidth(column);
+                if (column > 0 &&
+                    view->columnWidth(column) <
+                        static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                    shortOf.push_back(column);
+            }
+            viewWidth = view->viewport()->width();
+            return shortOf.empty();
+        };
+        // The columns widen once the folder has loaded, which a loaded machine may take a while
+        // to report.
+        // The expectations below judge the last measurement.
+        static_cast<void>(QTest::qWaitFor(measure));
         return FileDialogAnswer::Cancel();
     });
     CFileDialog open{TRUE, nullptr, nullptr, 0, "mp3 Files (*.mp3)|*.mp3||"};
