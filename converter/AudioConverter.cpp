@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <type_traits>
 
@@ -27,6 +28,7 @@ constexpr char kWriteFailed[] = "FATAL ERROR: file '%s' can't be written complet
 constexpr char kNoAudio[] = "FATAL ERROR: file '%s' holds no mp3 audio that can be decoded. "
                             "Aborting!\n";
 constexpr char kSeekWarning[] = "WARNING: can't seek back to adjust length in wave header!";
+const std::string kOnePieceWarning = "WARNING: decoded in one piece: ";
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -89,11 +91,13 @@ int PartsWanted(int parts) {
 
 // Decodes the input in parts where that pays and is safe, else, or when the parts went wrong, in
 // one piece.
-Decoded Decode(const char* mp3Path, std::FILE* input, std::int64_t fileSize, WavOutput& output,
+Decoded Decode(std::FILE* input, std::int64_t fileSize, WavOutput& output,
                ConverterNotifyProc notify, const ConvertOptions& options) {
-    SplitDecoding split(mp3Path, input, fileSize, output, notify, options.gapless);
+    SplitDecoding split(input, fileSize, output, notify, options.gapless);
     const SplitDecoding::Result result =
         split.Run(PartsWanted(options.parts), options.minFramesPerPart);
+    if (!split.Why().empty())
+        Diagnose(options.diagnostics, (kOnePieceWarning + split.Why()).c_str());
     if (result == SplitDecoding::Result::Decoded)
         return {split.Parts(), output.DataBytes() > 0, false, split.SampleRate(), split.Channels()};
     if (result == SplitDecoding::Result::Failed &&
@@ -158,7 +162,7 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
     }
 
     Notify(notify, NOTIFY_START);
-    const Decoded decoding = Decode(mp3Path, input.get(), fileSize, output, notify, options);
+    const Decoded decoding = Decode(input.get(), fileSize, output, notify, options);
 
     if (!decoding.hasAudio) {
         output.Discard();

@@ -5,10 +5,6 @@
 
 #include "converter/MpegFrameHeader.h"
 
-namespace {
-
-// A free-format header does not say how long its frame is: the next header of the same stream
-// does, by where it lies. Returns the length without padding, or 0 when there is no such header.
 int FreeFormatLength(const unsigned char* data, std::size_t size, const MpegFrameHeader& first) {
     // The shortest free-format frame still holds a header and its side information.
     constexpr std::size_t kShortest = 21;
@@ -21,6 +17,8 @@ int FreeFormatLength(const unsigned char* data, std::size_t size, const MpegFram
     }
     return 0;
 }
+
+namespace {
 
 bool Id3v1TagAt(const unsigned char* data, std::size_t size) {
     return size >= 3 && std::memcmp(data, "TAG", 3) == 0;

@@ -16,3 +16,10 @@ inline constexpr std::size_t kChainLookahead = (kChainFrames + 1) * 4096;
 // at least kChainLookahead unless the input ends there (atEnd), in which case a shorter chain
 // that runs to the end, or to a trailing ID3v1 tag, counts too.
 bool StartsFrameChain(const unsigned char* data, std::size_t size, bool atEnd);
+
+struct MpegFrameHeader;
+
+// A free-format header does not say how long its frame is: the next header of the same stream
+// does, by where it lies. Returns the length without padding, or 0 when there is no such header
+// in the size bytes at data.
+int FreeFormatLength(const unsigned char* data, std::size_t size, const MpegFrameHeader& first);

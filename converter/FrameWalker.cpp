@@ -16,17 +16,23 @@ bool FrameWalker::Read(std::int64_t offset, unsigned char* out, int size) {
     return true;
 }
 
-bool FrameWalker::Next(std::int64_t& offset, MpegFrameHeader& header) {
+bool FrameWalker::Next(std::int64_t& offset, MpegFrameHeader& header, int& length) {
     unsigned char bytes[kMpegHeaderSize];
     if (m_next + static_cast<std::int64_t>(kMpegHeaderSize) > m_end ||
         !Read(m_next, bytes, kMpegHeaderSize))
         return false;
     const std::optional<MpegFrameHeader> parsed = ParseMpegFrameHeader(bytes);
-    if (!parsed || parsed->FreeFormat() || m_next + parsed->Length() > m_end)
+    if (!parsed || (parsed->FreeFormat() && m_freeLength == 0))
+        return false;
+    const int size = parsed->FreeFormat()
+                         ? m_freeLength + (parsed->padded ? parsed->SlotBytes() : 0)
+                         : parsed->Length();
+    if (m_next + size > m_end)
         return false;
     offset = m_next;
     header = *parsed;
-    m_next += parsed->Length();
+    length = size;
+    m_next += size;
     return true;
 }
 

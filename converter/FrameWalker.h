@@ -8,12 +8,17 @@
 // in blocks at fixed offsets so that nothing else's position moves.
 class FrameWalker {
 public:
-    FrameWalker(int fd, std::int64_t start, std::int64_t end)
-        : m_fd(fd), m_next(start), m_end(end) {}
+    // freeLength: for a free-format stream, its frames' length without padding; 0 for others.
+    FrameWalker(int fd, std::int64_t start, std::int64_t end, int freeLength = 0)
+        : m_fd(fd), m_next(start), m_end(end), m_freeLength(freeLength) {}
 
-    // The next whole frame of the stream: its offset and header. False at the end of the input,
-    // at a frame cut short, and where no frame of the stream lies.
-    bool Next(std::int64_t& offset, MpegFrameHeader& header);
+    // The next whole frame of the stream: its offset, header and length. False at the end of
+    // the input, at a frame cut short, and where no frame of the stream lies.
+    bool Next(std::int64_t& offset, MpegFrameHeader& header, int& length);
+    bool Next(std::int64_t& offset, MpegFrameHeader& header) {
+        int length = 0;
+        return Next(offset, header, length);
+    }
 
     // Reads size bytes at offset; false when the file holds fewer.
     bool Read(std::int64_t offset, unsigned char* out, int size);
@@ -24,6 +29,7 @@ private:
     int m_fd;
     std::int64_t m_next;
     std::int64_t m_end;
+    int m_freeLength;
     std::int64_t m_blockStart = -1;
     int m_blockSize = 0;
     unsigned char m_block[kBlockSize];

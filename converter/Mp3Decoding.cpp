@@ -4,14 +4,13 @@
 
 #include "converter/ConversionMath.h"
 #include "converter/ConverterNotify.h"
+#include "converter/DecodeLoop.h"
 #include "converter/Decoder.h"
 #include "converter/WavOutput.h"
 
 namespace {
 
 constexpr char kDecodeWarning[] = "WARNING: lame decode error occured!";
-// Bounds the draining of a decoder that keeps failing on what it holds.
-constexpr int kMaxDrainErrors = 64;
 
 } // namespace
 
@@ -24,41 +23,13 @@ Mp3Decoding::Mp3Decoding(std::FILE* input, WavOutput& output, std::int64_t fileS
 void Mp3Decoding::Run(hip_t decoder) {
     if (!m_input.FindAudio())
         return;
-
-    std::span<unsigned char> chunk;
-    while (!m_writeFailed && !(chunk = m_input.NextChunk()).empty()) {
-        while (DecodeOnce(decoder, chunk) == StepResult::Frame)
-            chunk = chunk.first(0);
-    }
-
-    if (m_writeFailed)
-        return;
-    // At the end of the input the decoder can still hold whole frames it has not returned. It
-    // also answers "needs input" right after it takes in an Info frame or a stream's first
-    // header, before it decodes anything behind them, so only a second such answer in a row
-    // means it holds nothing more.
-    int errors = 0;
-    int needsInput = 0;
-    while (errors < kMaxDrainErrors && needsInput < 2) {
-        switch (DecodeOnce(decoder, chunk.first(0))) {
-        case StepResult::Frame:
-            needsInput = 0;
-            break;
-        case StepResult::NeedsInput:
-            ++needsInput;
-            break;
-        case StepResult::Error:
-            needsInput = 0;
-            ++errors;
-            break;
-        case StepResult::Dropped:
-        case StepResult::WriteFailed:
-            return;
-        }
-    }
+    DecodeAndDrain([this] { return m_input.NextChunk(); },
+                   [this, decoder](std::span<unsigned char> chunk) {
+                       return DecodeOnce(decoder, chunk);
+                   });
 }
 
-Mp3Decoding::StepResult Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk) {
+DecodeStep Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk) {
     int encoderDelay = 0;
     int encoderPadding = 0;
     const int samples = hip_decode1_headersB(decoder, chunk.data(), chunk.size(), m_left, m_right,
@@ -69,19 +40,19 @@ Mp3Decoding::StepResult Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigne
     }
     if (samples > 0 && m_stream.header_parsed != 1) {
         Diagnose(m_diagnostics, kDecodeWarning);
-        return StepResult::Dropped;
+        return DecodeStep::Error;
     }
     if (samples > 0 && !m_trimStarted)
         StartTrim(encoderDelay, encoderPadding);
     if (samples > 0 && !WriteFrame(samples)) {
         m_writeFailed = true;
-        return StepResult::WriteFailed;
+        return DecodeStep::Stop;
     }
     Notify(m_notify, NOTIFY_PROGRESS,
            std::max(m_progressFloor, ProgressPercent(m_input.BytesRead(), m_fileSize)));
     if (samples > 0)
-        return StepResult::Frame;
-    return samples == 0 ? StepResult::NeedsInput : StepResult::Error;
+        return DecodeStep::Frame;
+    return samples == 0 ? DecodeStep::NeedsInput : DecodeStep::Error;
 }
 
 // The decoder reads the LAME tag from the stream's Info frame, which comes before any samples.

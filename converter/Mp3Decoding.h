@@ -7,6 +7,7 @@
 #include <lame/lame.h>
 
 #include "converter/ConverterNotify.h"
+#include "converter/DecodeLoop.h"
 #include "converter/Diagnostics.h"
 #include "converter/Mp3Input.h"
 #include "converter/SampleTrim.h"
@@ -36,10 +37,7 @@ public:
     bool WriteFailed() const { return m_writeFailed; }
 
 private:
-    // What one call into the decoder did.
-    enum class StepResult { Frame, NeedsInput, Error, Dropped, WriteFailed };
-
-    StepResult DecodeOnce(hip_t decoder, std::span<unsigned char> chunk);
+    DecodeStep DecodeOnce(hip_t decoder, std::span<unsigned char> chunk);
     void StartTrim(int encoderDelay, int encoderPadding);
     bool WriteFrame(int samples);
 

@@ -59,3 +59,9 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(const unsigned char* data) {
     header.channels = (data[3] >> 6) == 3 ? 1 : 2;
     return header;
 }
+
+int MainDataBegin(const unsigned char* frame, const MpegFrameHeader& header) {
+    // The side information opens with main_data_begin: 9 bits in MPEG-1, 8 in MPEG-2 and 2.5.
+    const unsigned char* side = frame + 4 + (header.crc ? 2 : 0);
+    return header.version == 1 ? side[0] << 1 | side[1] >> 7 : side[0];
+}

@@ -37,3 +37,8 @@ inline constexpr int kMaxMpegFrameLength = 4096;
 
 // The header the four bytes at data hold, or nothing when they are not a valid one.
 std::optional<MpegFrameHeader> ParseMpegFrameHeader(const unsigned char* data);
+
+// Layer III: how far before the frame's own main data its main data begins, in bytes of the
+// main data of the frames before (the bit reservoir). frame holds at least the header and the
+// CRC, and the side information's first two bytes.
+int MainDataBegin(const unsigned char* frame, const MpegFrameHeader& header);

@@ -1,268 +1,267 @@
 #include "converter/PartDecoder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <lame/lame.h>
 
+#include "converter/DecodeLoop.h"
+#include "converter/PartProtocol.h"
 #include "converter/Decoder.h"
 #include "converter/FrameWalker.h"
+#include "converter/PlacedOutput.h"
+#include "converter/Primer.h"
 #include "converter/SampleTrim.h"
 
-// A worker reports on its standard output, one line each:
-//   progress BYTES          bytes of the input it has read from part.from on
-//   done BYTES RATE CHANNELS CHECK
-//                           it wrote BYTES of samples, the last at RATE and CHANNELS; CHECK raw
-//                           bytes follow the line: the samples of the frame before its first
-//                           kept one
-//   failed REASON
 namespace {
 
-// The job's numbers, after the input and output paths.
-constexpr int kJobNumbers = 12;
 constexpr std::size_t kChunkSize = 4096;
 constexpr int kMaxSamples = 4096;
-// Bounds the draining of a decoder that keeps failing on what it holds.
-constexpr int kMaxDrainErrors = 64;
-constexpr std::int64_t kProgressStep = 256 * 1024;
+// The parent hears of progress often enough to keep a window that waits on it served.
+constexpr std::int64_t kProgressBytes = 256 * 1024;
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
-// The part's samples go to their place in the output file, gathered into large writes: one
-// write a frame would spend more time in the kernel than the rest of the worker's own work.
-class PlacedOutput final : public SampleSink {
+bool Send(int fd, const PartMessage& message) {
+    const std::string bytes = EncodePartMessage(message);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+int Fail(int reportFd, const std::string& reason) {
+    PartMessage message;
+    message.kind = PartMessage::Kind::Failed;
+    message.reason = reason;
+    Send(reportFd, message);
+    return 1;
+}
+
+// The silent frames that start the decoder: the last one ends in the main data that the part's
+// first real frame reaches back for, gathered from the frames before it.
+bool MakePartPrimer(const SplitPart& part, std::vector<unsigned char>& primer,
+                    std::string& why) {
+    FrameWalker walker(kPartInputFd, part.reservoirFrom, part.decodeFrom + kMaxMpegFrameLength,
+                       static_cast<int>(part.freeLength));
+    std::vector<unsigned char> mainData;
+    std::int64_t offset = 0;
+    MpegFrameHeader header;
+    int length = 0;
+    unsigned char frame[kMaxMpegFrameLength];
+    while (walker.Next(offset, header, length) && walker.Read(offset, frame, length)) {
+        if (offset == part.decodeFrom) {
+            const auto backstep = static_cast<std::size_t>(MainDataBegin(frame, header));
+            if (backstep > mainData.size())
+                break;
+            primer = MakePrimer(frame, static_cast<int>(part.primerFrames),
+                                std::span(mainData).last(backstep));
+            why = "its bit reservoir does not fit in a primer frame";
+            return !primer.empty();
+        }
+        mainData.insert(mainData.end(), frame + header.MainDataStart(), frame + length);
+    }
+    why = "can't gather its bit reservoir";
+    return false;
+}
+
+// Where each decoded sample of the worker goes: the primer's and the warm-up's are dropped, the
+// check frames' are kept for the parent, the part's own are written. Before the part's own, every
+// frame must come out whole, or the counting that places them would be off.
+class PartSamples {
 public:
-    PlacedOutput(int fd, std::int64_t at) : m_fd(fd), m_at(at) {}
-    bool Append(const unsigned char* data, std::size_t size) override {
-        while (size > 0) {
-            const std::size_t taken = std::min(size, sizeof m_buffer - m_buffered);
-            std::memcpy(m_buffer + m_buffered, data, taken);
-            m_buffered += taken;
-            data += taken;
-            size -= taken;
-            if (m_buffered == sizeof m_buffer && !Flush())
+    PartSamples(const PartJob& job, int frameSamples, SampleSink& output)
+        : m_part(job.part), m_frameSamples(frameSamples), m_output(output),
+          m_dropSamples((job.part.primerFrames + job.part.warmFrames) * frameSamples),
+          m_checkSamples(job.part.checkFrames * frameSamples) {
+        m_trim.Set(static_cast<std::size_t>(job.skipBytes),
+                   static_cast<std::size_t>(job.holdBytes));
+    }
+
+    bool Take(const short* left, const short* right, int samples, bool stereo) {
+        const std::size_t size = InterleavePcm16(left, right, samples, stereo, m_frame);
+        const std::int64_t before = m_decoded;
+        m_decoded += samples;
+        if (before < m_dropSamples + m_checkSamples) {
+            if (samples != m_frameSamples) {
+                m_why = "a frame before its own decoded short";
                 return false;
+            }
+            if (before >= m_dropSamples)
+                m_check.insert(m_check.end(), m_frame, m_frame + size);
+            return true;
+        }
+        m_kept += samples;
+        if (!m_part.last && m_kept > m_part.keptSamples) {
+            m_why = "it decoded more samples than its frames hold";
+            return false;
+        }
+        if (!m_trim.Write(m_output, m_frame, size)) {
+            m_why = "can't write the WAV";
+            return false;
         }
         return true;
     }
-    bool Flush() {
-        for (std::size_t done = 0; done < m_buffered;) {
-            const ssize_t wrote =
-                pwrite(m_fd, m_buffer + done, m_buffered - done, m_at + m_written);
-            if (wrote <= 0)
-                return false;
-            done += static_cast<std::size_t>(wrote);
-            m_written += wrote;
-        }
-        m_buffered = 0;
-        return true;
+
+    // Whether the part came out as long as its frames: a frame decoded short inside it would
+    // shift every sample after it.
+    bool Complete() {
+        if (m_part.last || m_kept == m_part.keptSamples)
+            return true;
+        m_why = "it decoded fewer samples than its frames hold";
+        return false;
     }
-    std::int64_t Written() const { return m_written; }
+    const std::vector<unsigned char>& Check() const { return m_check; }
+    const std::string& Why() const { return m_why; }
 
 private:
-    int m_fd;
-    std::int64_t m_at;
-    std::int64_t m_written = 0;
-    std::size_t m_buffered = 0;
-    unsigned char m_buffer[64 * 1024];
+    const SplitPart& m_part;
+    int m_frameSamples;
+    SampleSink& m_output;
+    std::int64_t m_dropSamples;
+    std::int64_t m_checkSamples;
+    std::int64_t m_decoded = 0;
+    std::int64_t m_kept = 0;
+    SampleTrim m_trim;
+    std::vector<unsigned char> m_check;
+    std::string m_why;
+    unsigned char m_frame[kMaxSamples * 4];
 };
 
-// Feeds bytes [from, to) of the input (to the end when to is negative) to a fresh decoder and
-// hands each decoded frame, as interleaved 16-bit little-endian bytes, to onFrame; drains the
-// decoder at the end. stream is left describing the last frame.
-template <class OnFrame>
-bool DecodeRange(int fd, std::int64_t from, std::int64_t to, mp3data_struct& stream,
-                 OnFrame onFrame, std::FILE* report = nullptr) {
+// The bytes the decoder is fed: the primer, then the input from the part's first real frame to
+// its end. Reports progress on the way.
+class PartInput {
+public:
+    PartInput(const SplitPart& part, std::vector<unsigned char> primer, int reportFd)
+        : m_primer(std::move(primer)), m_at(part.decodeFrom), m_from(part.decodeFrom),
+          m_end(part.last ? INT64_MAX : part.decodeTo), m_reportFd(reportFd) {}
+
+    std::span<unsigned char> Next() {
+        if (m_primerAt < m_primer.size()) {
+            const std::size_t size = std::min(kChunkSize, m_primer.size() - m_primerAt);
+            m_primerAt += size;
+            return std::span(m_primer).subspan(m_primerAt - size, size);
+        }
+        if (m_at >= m_end)
+            return {};
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(
+            static_cast<std::int64_t>(kChunkSize), m_end - m_at));
+        ssize_t got;
+        while ((got = pread(kPartInputFd, m_chunk, wanted, m_at)) < 0 && errno == EINTR) {
+        }
+        m_error = got < 0 ? errno : 0;
+        if (got <= 0)
+            return {};
+        m_at += got;
+        Report();
+        return {m_chunk, static_cast<std::size_t>(got)};
+    }
+    // The system's error code of a failed read, or 0.
+    int Error() const { return m_error; }
+
+private:
+    void Report() {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_at - m_reported < kProgressBytes && now - m_reportedAt < kProgressInterval)
+            return;
+        m_reported = m_at;
+        m_reportedAt = now;
+        PartMessage message;
+        message.bytesRead = m_at - m_from;
+        Send(m_reportFd, message);
+    }
+
+    std::vector<unsigned char> m_primer;
+    std::size_t m_primerAt = 0;
+    std::int64_t m_at;
+    std::int64_t m_from;
+    std::int64_t m_end;
+    int m_reportFd;
+    std::int64_t m_reported = 0;
+    std::chrono::steady_clock::time_point m_reportedAt = std::chrono::steady_clock::now();
+    int m_error = 0;
+    unsigned char m_chunk[kChunkSize];
+};
+
+// The samples each frame of the stream decodes to, from its first frame's header.
+int FrameSamples(const SplitPart& part) {
+    unsigned char bytes[kMpegHeaderSize];
+    const std::optional<MpegFrameHeader> header =
+        pread(kPartInputFd, bytes, sizeof bytes, part.decodeFrom) == sizeof bytes
+            ? ParseMpegFrameHeader(bytes)
+            : std::nullopt;
+    return header ? header->Samples() : 0;
+}
+
+int DecodePart(const PartJob& job, int reportFd) {
+    const SplitPart& part = job.part;
+    const int frameSamples = FrameSamples(part);
+    if (frameSamples == 0)
+        return Fail(reportFd, "it does not start at a frame");
+    std::vector<unsigned char> primer;
+    std::string why;
+    if (part.primerFrames > 0 && !MakePartPrimer(part, primer, why))
+        return Fail(reportFd, why);
     const Decoder decoder = QuietDecoder();
     if (!decoder)
-        return false;
-    unsigned char chunk[kChunkSize];
+        return Fail(reportFd, "can't start a decoder");
+
+    PlacedOutput placed(kPartOutputFd, job.outputAt);
+    PartSamples samples(job, frameSamples, placed);
+    PartInput input(part, std::move(primer), reportFd);
+    mp3data_struct stream{};
+    PartMessage done;
+    done.kind = PartMessage::Kind::Done;
     short left[kMaxSamples];
     short right[kMaxSamples];
-    unsigned char frame[kMaxSamples * 4];
-    stream = {};
-    const auto decodeOnce = [&](std::size_t length) {
-        const int samples = hip_decode1_headers(decoder.get(), chunk, length, left, right, &stream);
-        if (samples <= 0 || stream.header_parsed != 1)
-            return samples;
-        const std::size_t size = InterleavePcm16(left, right, samples, stream.stereo == 2, frame);
-        return onFrame(frame, size) ? samples : -2;
-    };
-
-    std::int64_t reported = 0;
-    for (std::int64_t at = from; to < 0 || at < to;) {
-        const std::size_t wanted =
-            to < 0 ? kChunkSize
-                   : static_cast<std::size_t>(std::min<std::int64_t>(kChunkSize, to - at));
-        const ssize_t got = pread(fd, chunk, wanted, at);
-        if (got <= 0)
-            break;
-        at += got;
-        int samples;
-        std::size_t length = static_cast<std::size_t>(got);
-        while ((samples = decodeOnce(length)) > 0)
-            length = 0;
-        if (samples == -2)
-            return false;
-        if (report != nullptr && at - from - reported >= kProgressStep) {
-            reported = at - from;
-            std::fprintf(report, "progress %lld\n", static_cast<long long>(reported));
-            std::fflush(report);
-        }
-    }
-    // The decoder answers "needs input" once right after a stream's first header, so only a
-    // second such answer in a row means it holds nothing more.
-    for (int errors = 0, idle = 0; errors < kMaxDrainErrors && idle < 4;) {
-        const int samples = decodeOnce(0);
-        if (samples == -2)
-            return false;
-        idle = samples == 0 ? idle + 1 : 0;
-        errors += samples < 0 ? 1 : 0;
-    }
-    return true;
-}
-
-// The offsets of the part's warm-up frames and of its first kept frame (the last one).
-bool WarmupOffsets(int fd, const SplitPart& part, std::vector<std::int64_t>& offsets,
-                   std::int64_t& keptEnd) {
-    FrameWalker walker(fd, part.from, part.last ? INT64_MAX : part.to);
-    MpegFrameHeader header;
-    std::int64_t offset = 0;
-    for (int i = 0; i <= part.warmupMax; ++i) {
-        if (!walker.Next(offset, header))
-            return false;
-        offsets.push_back(offset);
-    }
-    keptEnd = offset + header.Length();
-    return true;
-}
-
-// How many frames a decoder started at offsets[first] decodes before the last frame, which
-// offsets.back() ends: fed up to there and drained, it hands that last frame out too.
-int FramesDecodedBefore(int fd, const std::vector<std::int64_t>& offsets, std::size_t first) {
-    int frames = 0;
-    mp3data_struct stream{};
-    DecodeRange(fd, offsets[first], offsets.back(), stream, [&](const unsigned char*, std::size_t) {
-        ++frames;
-        return true;
-    });
-    return frames - 1;
-}
-
-int Fail(std::FILE* report, const char* reason) {
-    std::fprintf(report, "failed %s\n", reason);
-    std::fflush(report);
-    return 1;
+    const bool decoded = DecodeAndDrain([&] { return input.Next(); },
+                                        [&](std::span<unsigned char> chunk) {
+                                            const int got = hip_decode1_headers(
+                                                decoder.get(), chunk.data(), chunk.size(), left,
+                                                right, &stream);
+                                            if (got < 0 || (got > 0 && stream.header_parsed != 1))
+                                                return DecodeStep::Error;
+                                            if (got == 0)
+                                                return DecodeStep::NeedsInput;
+                                            done.sampleRate = stream.samplerate;
+                                            done.channels = stream.stereo;
+                                            return samples.Take(left, right, got,
+                                                                stream.stereo == 2)
+                                                       ? DecodeStep::Frame
+                                                       : DecodeStep::Stop;
+                                        });
+    if (input.Error() != 0)
+        return Fail(reportFd, std::string("can't read the input: ") + std::strerror(input.Error()));
+    if (!decoded || !samples.Complete())
+        return Fail(reportFd, samples.Why());
+    if (!placed.Flush())
+        return Fail(reportFd, std::string("can't write the WAV: ") + std::strerror(errno));
+    done.written = placed.Written();
+    done.check = samples.Check();
+    return Send(reportFd, done) ? 0 : 1;
 }
 
 } // namespace
 
-std::vector<std::string> PartJobArguments(const PartJob& job) {
-    const SplitPart& p = job.part;
-    std::vector<std::string> args{job.input, job.output};
-    for (const std::int64_t number :
-         {p.from, p.to, p.firstFrame, p.frames, std::int64_t{p.warmupMin},
-          std::int64_t{p.warmupMax}, std::int64_t{p.ringPhase}, std::int64_t{p.last},
-          std::int64_t{job.ringPeriod}, job.outputAt, job.skipBytes, job.holdBytes})
-        args.push_back(std::to_string(number));
-    return args;
-}
-
-bool ParsePartJob(int argc, char** argv, PartJob& job) {
-    if (argc != 1 + 2 + kJobNumbers)
-        return false;
-    std::int64_t numbers[kJobNumbers];
-    for (int i = 0; i < kJobNumbers; ++i) {
-        char* end = nullptr;
-        numbers[i] = std::strtoll(argv[3 + i], &end, 10);
-        if (end == argv[3 + i] || *end != '\0' || numbers[i] < 0)
-            return false;
+int RunPartWorker(const std::vector<std::string>& arguments, int reportFd) {
+    const std::optional<PartJob> job = ParsePartJob(arguments);
+    if (!job) {
+        Fail(reportFd, "velorin-decode-part does not take this job: it was built with another "
+                       "version of the program");
+        return 2;
     }
-    job.input = argv[1];
-    job.output = argv[2];
-    job.part = {numbers[0],
-                numbers[1],
-                numbers[2],
-                numbers[3],
-                static_cast<int>(numbers[4]),
-                static_cast<int>(numbers[5]),
-                static_cast<int>(numbers[6]),
-                numbers[7] != 0};
-    job.ringPeriod = static_cast<int>(numbers[8]);
-    job.outputAt = numbers[9];
-    job.skipBytes = numbers[10];
-    job.holdBytes = numbers[11];
-    return job.ringPeriod > 0 && job.part.warmupMin <= job.part.warmupMax;
-}
-
-int DecodePart(const PartJob& job, std::FILE* report) {
-    const int input = open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
-    const int output = open(job.output.c_str(), O_WRONLY | O_CLOEXEC);
-    if (input < 0 || output < 0)
-        return Fail(report, "can't open the input or the output");
-    const SplitPart& part = job.part;
-
-    // The decoder skips warm-up frames whose reservoir it lacks, and each frame it does decode
-    // moves the synthesis ring: of the starts allowed, the one whose decoded frames before the
-    // first kept one put the ring where a decode from the stream's start has it.
-    std::int64_t start = part.from;
-    int before = 0;
-    if (part.warmupMax > 0) {
-        std::vector<std::int64_t> offsets;
-        std::int64_t keptEnd = 0;
-        if (!WarmupOffsets(input, part, offsets, keptEnd))
-            return Fail(report, "can't walk the warm-up frames");
-        bool found = false;
-        offsets.push_back(keptEnd);
-        for (int warmup = part.warmupMin; warmup <= part.warmupMax && !found; ++warmup) {
-            before = FramesDecodedBefore(input, offsets, part.warmupMax - warmup);
-            if (before > 0 && before % job.ringPeriod == part.ringPhase) {
-                start = offsets[static_cast<std::size_t>(part.warmupMax - warmup)];
-                found = true;
-            }
-        }
-        if (!found)
-            return Fail(report, "no warm-up brings the synthesis ring into step");
-    }
-
-    PlacedOutput placed(output, job.outputAt);
-    SampleTrim trim;
-    trim.Set(static_cast<std::size_t>(job.skipBytes), static_cast<std::size_t>(job.holdBytes));
-    std::vector<unsigned char> check;
-    std::int64_t frame = 0;
-    mp3data_struct stream{};
-    // A part that ends inside the stream reads the frame after its last one as well: a decoder
-    // may keep a frame back until the next one comes in.
-    std::int64_t end = -1;
-    if (!part.last) {
-        FrameWalker walker(input, part.to, INT64_MAX);
-        MpegFrameHeader next;
-        end = walker.Next(end, next) ? part.to + next.Length() : part.to;
-    }
-    const bool decoded = DecodeRange(
-        input, start, end, stream,
-        [&](const unsigned char* bytes, std::size_t size) {
-            if (++frame <= before) {
-                if (frame == before)
-                    check.assign(bytes, bytes + size);
-                return true;
-            }
-            return (!part.last && frame > before + part.frames) || trim.Write(placed, bytes, size);
-        },
-        report);
-    close(input);
-    if (!placed.Flush() || close(output) != 0 || !decoded)
-        return Fail(report, "can't write the output");
-    std::fprintf(report, "done %lld %d %d %zu\n", static_cast<long long>(placed.Written()),
-                 stream.samplerate, stream.stereo, check.size());
-    if (!check.empty())
-        std::fwrite(check.data(), 1, check.size(), report);
-    return std::fflush(report) == 0 ? 0 : 1;
+    return DecodePart(*job, reportFd);
 }

@@ -110,10 +110,26 @@ bool WavOutput::OpenAside(const std::string& target, unsigned mode) {
         Discard();
         return failed;
     }
-    if (fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    struct stat made {};
+    if (fchmod(fd, static_cast<mode_t>(mode)) != 0 || fstat(fd, &made) != 0) {
         const bool failed = Fail();
         Discard();
         return failed;
+    }
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    return true;
+}
+
+// Whoever may write the folder may put another file under the hidden name: the rename must move
+// the file this object wrote, or none.
+bool WavOutput::StillOurs() {
+    struct stat there {};
+    if (lstat(m_temporary.c_str(), &there) != 0)
+        return Fail();
+    if (!S_ISREG(there.st_mode) || there.st_dev != m_device || there.st_ino != m_inode) {
+        errno = EEXIST;
+        return Fail();
     }
     return true;
 }
@@ -152,6 +168,12 @@ WavOutput::Finished WavOutput::Finish(int sampleRate, int channels) {
         return Finished::Failed;
     }
     if (!m_temporary.empty()) {
+        if (!StillOurs()) {
+            // Someone else's file under the hidden name is theirs to remove.
+            SetPendingOutput(nullptr);
+            m_temporary.clear();
+            return Finished::Failed;
+        }
         // ext4 writes out a file renamed over another before the rename returns, to keep the
         // replaced data's successor safe; an empty file (velorin-convert's claim on the name)
         // has nothing to keep, and the wait is a tenth of a second for a long WAV.
@@ -166,6 +188,10 @@ WavOutput::Finished WavOutput::Finish(int sampleRate, int channels) {
         m_temporary.clear();
     }
     return result;
+}
+
+int WavOutput::AsideDescriptor() const {
+    return m_temporary.empty() || !m_file ? -1 : fileno(m_file.get());
 }
 
 int WavOutput::HeaderSize() const {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/types.h>
+
 #include "converter/SampleTrim.h"
 
 // The WAV file of one conversion, from opening to a finished file or none. A regular file, or a
@@ -43,9 +45,10 @@ public:
     void Discard();
 
     // For samples that other processes write into the file aside, at their offsets behind the
-    // header: the file's path (empty when written directly), the header's size, pushing out
-    // what the stream holds, and counting what they wrote.
-    const std::string& AsidePath() const { return m_temporary; }
+    // header: its descriptor (-1 when the WAV is written directly), which they inherit and
+    // nobody opens again by name; the header's size; pushing out what the stream holds; and
+    // counting what they wrote.
+    int AsideDescriptor() const;
     int HeaderSize() const;
     bool Flush();
     void CountWrittenElsewhere(std::int64_t bytes) { m_dataBytes += bytes; }
@@ -62,6 +65,7 @@ private:
     };
 
     bool OpenAside(const std::string& target, unsigned mode);
+    bool StillOurs();
     void WriteHeader(std::int64_t dataLength, int sampleRate, int channels);
     bool Fail();
 
@@ -69,6 +73,8 @@ private:
     Layout m_layout = Layout::Plain;
     std::string m_temporary; // the hidden file, while there is one
     std::string m_target;    // where it goes when complete
+    dev_t m_device = 0;      // and which file it is, to rename no other
+    ino_t m_inode = 0;
     off_t m_headerAt = 0;
     bool m_canSeekBack = true;
     std::int64_t m_dataBytes = 0;

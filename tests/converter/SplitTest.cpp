@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "converter/AudioConverter.h"
@@ -28,15 +29,14 @@ namespace {
 
 using velorin_test::PrintTo;
 
-// Short parts, so that a fixture of a few seconds splits into up to eight, and long enough for
-// the deepest warm-up (8 kbit/s MPEG-2 mono reaches back some thirty frames).
+// Short parts, so that a fixture of a few seconds splits into up to eight.
 constexpr std::int64_t kMinFrames = 48;
 
 struct SplitCase {
     std::string name;
     std::function<Bytes()> input;
     bool gapless = false;
-    // Whether the input can split at all: a stream too short for its warm-ups can't.
+    // Whether the input can split at all: a stream shorter than two parts can't.
     bool splits = true;
 };
 
@@ -58,19 +58,14 @@ std::vector<SplitCase> SplitCases() {
     return {
         {"Stereo128k", [] { return Encode({.seconds = 12.0}); }},
         {"Mono64k", [] { return Encode({.channels = 1, .bitrateKbps = 64, .seconds = 20.0}); }},
-        // At the lowest MPEG-1 rates the trial decode that places the synthesis ring finds no
-        // start that fits, and the worker's failure leaves the file to one piece.
-        {"Mono32k", [] { return Encode({.channels = 1, .bitrateKbps = 32, .seconds = 20.0}); },
-         false, false},
+        {"Mono32k", [] { return Encode({.channels = 1, .bitrateKbps = 32, .seconds = 20.0}); }},
         {"Stereo320k", [] { return Encode({.bitrateKbps = 320, .seconds = 12.0}); }},
         {"Rate32kStereo48k",
          [] { return Encode({.sampleRate = 32000, .bitrateKbps = 48, .seconds = 20.0}); }},
-        // MPEG-2 and 2.5 streams decode in one piece.
         {"Mpeg2Mono8k",
          [] {
              return Encode({.sampleRate = 16000, .channels = 1, .bitrateKbps = 8, .seconds = 40.0});
-         },
-         false, false},
+         }},
         {"ShortBlocks",
          [] { return Encode({.bitrateKbps = 96, .seconds = 12.0, .clicks = true}); }},
         {"VbrWithInfoTag",
@@ -81,8 +76,8 @@ std::vector<SplitCase> SplitCases() {
          [] { return Encode({.bitrateKbps = 160, .vbr = true, .infoTag = true, .seconds = 12.0}); },
          true},
         {"Mpeg25Stereo",
-         [] { return Encode({.sampleRate = 11025, .bitrateKbps = 32, .seconds = 30.0}); }, false,
-         false},
+         [] { return Encode({.sampleRate = 11025, .bitrateKbps = 32, .seconds = 30.0}); }},
+        {"FreeFormat", [] { return Encode({.bitrateKbps = 160, .freeFormat = true, .seconds = 12.0}); }},
         {"Crc", [] { return Encode({.seconds = 12.0, .crc = true}); }},
         {"TagsAtBothEnds",
          [] {
@@ -104,18 +99,32 @@ struct Converted {
     int status = 0;
     int parts = 0;
     Bytes wav;
+    std::vector<std::string> warnings;
 };
+
+// The engine's warnings, apart from the decoder's own reports. The sink is a plain function: what
+// it hears goes here, for the conversion under way.
+std::vector<std::string> g_lines;
+
+void Hear(const char* line, bool fatal) {
+    if (!fatal && std::strncmp(line, "WARNING: ", 9) == 0)
+        g_lines.emplace_back(line);
+}
 
 Converted Convert(const TempDir& dir, const std::string& mp3, int parts, bool gapless,
                   ConverterNotifyProc notify = nullptr) {
     const std::string wav = dir.File("out" + std::to_string(parts) + ".wav");
     AudioConverter converter;
     Converted converted;
-    converted.status =
-        converter.ConvertFile(mp3.c_str(), wav.c_str(), notify,
-                              {.gapless = gapless, .parts = parts, .minFramesPerPart = kMinFrames});
+    g_lines.clear();
+    converted.status = converter.ConvertFile(mp3.c_str(), wav.c_str(), notify,
+                                             {.gapless = gapless,
+                                              .parts = parts,
+                                              .minFramesPerPart = kMinFrames,
+                                              .diagnostics = Hear});
     converted.parts = converter.Parts();
     converted.wav = ReadFileBytes(wav);
+    converted.warnings = std::move(g_lines);
     return converted;
 }
 
@@ -183,37 +192,64 @@ int KillAWorker(HMODULE, UINT code, INT, INT) {
     return 0;
 }
 
-// A worker that dies mid-way leaves the file to be decoded again in one piece.
-TEST(SplitFallbackTest, KilledWorkerGivesTheBytesOfOnePiece) {
-    TempDir dir;
-    const std::string mp3 = dir.File("in.mp3");
-    // Parts of a few MB: a worker reports its first progress long before it is done.
-    ASSERT_TRUE(WriteFileBytes(mp3, EncodeMp3({.seconds = 300.0})));
-    const Converted whole = Convert(dir, mp3, 1, false);
-    g_killed = 0;
-    const Converted split = Convert(dir, mp3, 2, false, KillAWorker);
-    EXPECT_EQ(g_killed, 1) << "no worker to kill";
-    EXPECT_EQ(split.status, CONVERT_OK);
-    EXPECT_EQ(split.parts, 1);
-    EXPECT_TRUE(SameBytes(split.wav, whole.wav));
-}
-
-// A frame in a middle part whose side information is garbage: the decoder drops it, the part
-// comes out a frame short of its plan, and the file is decoded again in one piece.
-TEST(SplitFallbackTest, PartShortOfItsPlanGivesTheBytesOfOnePiece) {
-    TempDir dir;
-    Bytes mp3 = EncodeMp3({.seconds = 12.0});
+// A frame in a middle part whose side information is garbage: the decoder drops it, and the part
+// comes out short of its frames.
+Bytes DamagedSideInfo() {
+    Bytes mp3 = EncodeMp3({.seconds = 12.0, .content = Mp3Content::PinkNoise});
     const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
     const Mp3Frame& damaged = frames[frames.size() / 2 + 20];
     for (std::size_t i = damaged.offset + 4; i < damaged.offset + 36; ++i)
         mp3[i] = 0xFF;
-    ASSERT_TRUE(WriteFileBytes(dir.File("in.mp3"), mp3));
-    const Converted whole = Convert(dir, dir.File("in.mp3"), 1, false);
-    const Converted split = Convert(dir, dir.File("in.mp3"), 3, false);
+    return mp3;
+}
+
+struct FallbackCase {
+    std::string name;
+    std::function<Bytes()> input;
+    int parts = 2;
+    ConverterNotifyProc notify = nullptr;
+    std::string warning; // a pattern of what the user is told, after "decoded in one piece: "
+};
+
+std::vector<FallbackCase> FallbackCases() {
+    return {
+        // Parts of a few MB: a worker reports its first progress long before it is done.
+        {"KilledWorker", [] { return EncodeMp3({.seconds = 300.0}); }, 2, KillAWorker,
+         "part [12] of 2: it was ended by Killed"},
+        {"PartShortOfItsFrames", DamagedSideInfo, 3, nullptr,
+         "part 2 of 3: it decoded fewer samples than its frames hold"},
+        // Too little of the stream is in one format to make two parts of it.
+        {"FormatChangeEarly",
+         [] {
+             return Joined({Encode({.seconds = 1.0}),
+                            Encode({.sampleRate = 22050, .channels = 1, .seconds = 12.0})});
+         },
+         2, nullptr, "the stream changes format after 1\\.0 s"},
+    };
+}
+
+class SplitFallbackTest : public testing::TestWithParam<FallbackCase> {};
+
+// A part that can't be trusted leaves the file to one piece, which writes what it always does,
+// and the user hears why.
+TEST_P(SplitFallbackTest, GivesTheBytesOfOnePieceAndSaysWhy) {
+    const FallbackCase& row = GetParam();
+    TempDir dir;
+    const std::string mp3 = dir.File("in.mp3");
+    ASSERT_TRUE(WriteFileBytes(mp3, row.input()));
+    const Converted whole = Convert(dir, mp3, 1, false);
+    g_killed = 0;
+    const Converted split = Convert(dir, mp3, row.parts, false, row.notify);
+    if (row.notify == KillAWorker)
+        EXPECT_EQ(g_killed, 1) << "no worker to kill";
     EXPECT_EQ(split.status, CONVERT_OK);
     EXPECT_EQ(split.parts, 1);
     EXPECT_TRUE(SameBytes(split.wav, whole.wav));
+    EXPECT_THAT(split.warnings, testing::ElementsAre(testing::MatchesRegex(
+                                    "WARNING: decoded in one piece: " + row.warning)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitFallbackTest, testing::ValuesIn(FallbackCases()), RowName());
 
 // Progress from parts decoded at once climbs to 100 without going back, between one start and
 // one end.

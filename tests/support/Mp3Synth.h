@@ -3,8 +3,16 @@
 #include <cstdio>
 #include <vector>
 
-// Describes a synthetic MP3 made with libmp3lame's encoder: a steady two-tone signal that is
-// the same on every run, so fixtures can be made at test time instead of being committed.
+// What a synthetic MP3 carries. Noise changes from frame to frame the way music does, so a decoder
+// whose state goes wrong shows it; steady tones can hide that.
+enum class Mp3Content {
+    Tones,      // two sines a channel
+    BrownNoise, // energy falling 6 dB an octave, as in most recorded music
+    PinkNoise,  // equal energy per octave, up to the top of the band
+};
+
+// Describes a synthetic MP3 made with libmp3lame's encoder: a signal that is the same on every
+// run, so fixtures can be made at test time instead of being committed.
 struct Mp3Recipe {
     int sampleRate = 44100;
     int channels = 2;
@@ -17,6 +25,7 @@ struct Mp3Recipe {
     bool crc = false;    // a CRC after every frame header
     bool clicks = false; // bursts of noise, ten a second, which the encoder codes in short blocks
     int vbrQuality = -1; // with vbr: LAME's quality level V0 to V9 instead of an average rate
+    Mp3Content content = Mp3Content::Tones;
 };
 
 // What the encoder added around the signal, in samples per channel: its delay before the first
