@@ -23,10 +23,9 @@ Mp3Decoding::Mp3Decoding(std::FILE* input, WavOutput& output, std::int64_t fileS
 void Mp3Decoding::Run(hip_t decoder) {
     if (!m_input.FindAudio())
         return;
-    DecodeAndDrain([this] { return m_input.NextChunk(); },
-                   [this, decoder](std::span<unsigned char> chunk) {
-                       return DecodeOnce(decoder, chunk);
-                   });
+    DecodeAndDrain(
+        [this] { return m_input.NextChunk(); },
+        [this, decoder](std::span<unsigned char> chunk) { return DecodeOnce(decoder, chunk); });
 }
 
 DecodeStep Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk) {

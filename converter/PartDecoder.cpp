@@ -15,9 +15,9 @@
 #include <lame/lame.h>
 
 #include "converter/DecodeLoop.h"
-#include "converter/PartProtocol.h"
 #include "converter/Decoder.h"
 #include "converter/FrameWalker.h"
+#include "converter/PartProtocol.h"
 #include "converter/PlacedOutput.h"
 #include "converter/Primer.h"
 #include "converter/SampleTrim.h"
@@ -53,8 +53,7 @@ int Fail(int reportFd, const std::string& reason) {
 
 // The silent frames that start the decoder: the last one ends in the main data that the part's
 // first real frame reaches back for, gathered from the frames before it.
-bool MakePartPrimer(const SplitPart& part, std::vector<unsigned char>& primer,
-                    std::string& why) {
+bool MakePartPrimer(const SplitPart& part, std::vector<unsigned char>& primer, std::string& why) {
     FrameWalker walker(kPartInputFd, part.reservoirFrom, part.decodeFrom + kMaxMpegFrameLength,
                        static_cast<int>(part.freeLength));
     std::vector<unsigned char> mainData;
@@ -157,8 +156,8 @@ public:
         }
         if (m_at >= m_end)
             return {};
-        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(kChunkSize), m_end - m_at));
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(kChunkSize), m_end - m_at));
         ssize_t got;
         while ((got = pread(kPartInputFd, m_chunk, wanted, m_at)) < 0 && errno == EINTR) {
         }
@@ -227,22 +226,21 @@ int DecodePart(const PartJob& job, int reportFd) {
     done.kind = PartMessage::Kind::Done;
     short left[kMaxSamples];
     short right[kMaxSamples];
-    const bool decoded = DecodeAndDrain([&] { return input.Next(); },
-                                        [&](std::span<unsigned char> chunk) {
-                                            const int got = hip_decode1_headers(
-                                                decoder.get(), chunk.data(), chunk.size(), left,
-                                                right, &stream);
-                                            if (got < 0 || (got > 0 && stream.header_parsed != 1))
-                                                return DecodeStep::Error;
-                                            if (got == 0)
-                                                return DecodeStep::NeedsInput;
-                                            done.sampleRate = stream.samplerate;
-                                            done.channels = stream.stereo;
-                                            return samples.Take(left, right, got,
-                                                                stream.stereo == 2)
-                                                       ? DecodeStep::Frame
-                                                       : DecodeStep::Stop;
-                                        });
+    const bool decoded =
+        DecodeAndDrain([&] { return input.Next(); },
+                       [&](std::span<unsigned char> chunk) {
+                           const int got = hip_decode1_headers(decoder.get(), chunk.data(),
+                                                               chunk.size(), left, right, &stream);
+                           if (got < 0 || (got > 0 && stream.header_parsed != 1))
+                               return DecodeStep::Error;
+                           if (got == 0)
+                               return DecodeStep::NeedsInput;
+                           done.sampleRate = stream.samplerate;
+                           done.channels = stream.stereo;
+                           return samples.Take(left, right, got, stream.stereo == 2)
+                                      ? DecodeStep::Frame
+                                      : DecodeStep::Stop;
+                       });
     if (input.Error() != 0)
         return Fail(reportFd, std::string("can't read the input: ") + std::strerror(input.Error()));
     if (!decoded || !samples.Complete())

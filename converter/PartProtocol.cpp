@@ -16,12 +16,12 @@ struct JobField {
     void (*set)(PartJob&, std::int64_t);
 };
 
-#define VELORIN_JOB_FIELD(name, max, member)                                                     \
-    JobField {                                                                                   \
-        name, max, [](const PartJob& job) { return static_cast<std::int64_t>(job.member); },     \
-            [](PartJob& job, std::int64_t value) {                                               \
-                job.member = static_cast<decltype(job.member)>(value);                           \
-            }                                                                                    \
+#define VELORIN_JOB_FIELD(name, max, member)                                                       \
+    JobField {                                                                                     \
+        name, max, [](const PartJob& job) { return static_cast<std::int64_t>(job.member); },       \
+            [](PartJob& job, std::int64_t value) {                                                 \
+                job.member = static_cast<decltype(job.member)>(value);                             \
+            }                                                                                      \
     }
 
 constexpr std::int64_t kAny = INT64_MAX;

@@ -68,8 +68,7 @@ GaplessBytes ReadEncoderGap(int fd, std::int64_t streamStart, int channels) {
 
 bool SameAsWritten(int fd, std::int64_t at, const std::vector<unsigned char>& bytes) {
     std::vector<unsigned char> written(bytes.size());
-    return pread(fd, written.data(), written.size(), at) ==
-               static_cast<ssize_t>(written.size()) &&
+    return pread(fd, written.data(), written.size(), at) == static_cast<ssize_t>(written.size()) &&
            written == bytes;
 }
 
@@ -77,8 +76,8 @@ bool SameAsWritten(int fd, std::int64_t at, const std::vector<unsigned char>& by
 
 SplitDecoding::SplitDecoding(std::FILE* input, std::int64_t fileSize, WavOutput& output,
                              ConverterNotifyProc notify, bool gapless)
-    : m_input(input), m_fileSize(fileSize), m_output(output), m_notify(notify),
-      m_gapless(gapless) {}
+    : m_input(input), m_fileSize(fileSize), m_output(output), m_notify(notify), m_gapless(gapless) {
+}
 
 SplitDecoding::Result SplitDecoding::Run(int parts, std::int64_t minFrames) {
     if (!Eligible(parts))
@@ -166,9 +165,8 @@ bool SplitDecoding::Decode(const std::string& program, const std::vector<PartJob
             return false;
         }
     }
-    const bool followed = workers.Follow([&](std::int64_t bytes) {
-        Progress(std::min(streamStart + bytes, m_fileSize));
-    });
+    const bool followed = workers.Follow(
+        [&](std::int64_t bytes) { Progress(std::min(streamStart + bytes, m_fileSize)); });
     if (!followed)
         m_why = workers.Why();
     return followed;
@@ -182,8 +180,8 @@ bool SplitDecoding::Verify(const std::vector<PartJob>& jobs, const SplitWorkers&
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const PartJob& job = jobs[i];
         const PartMessage& result = workers.Result(i);
-        const std::string part = "part " + std::to_string(i + 1) + " of " +
-                                 std::to_string(jobs.size()) + ": it ";
+        const std::string part =
+            "part " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": it ";
         if (!job.part.last && result.written != job.part.keptSamples * block - job.skipBytes) {
             m_why = part + "came out " + std::to_string(result.written) + " bytes long, not " +
                     std::to_string(job.part.keptSamples * block - job.skipBytes);

@@ -200,7 +200,7 @@ bool SplitWorkers::Reap(Worker& worker) {
 
 bool SplitWorkers::Failed(const Worker& worker, const std::string& why) {
     const auto index = static_cast<std::size_t>(&worker - m_workers.data());
-    m_why = "part " + std::to_string(index + 1) + " of " + std::to_string(m_workers.size()) +
-            ": " + why;
+    m_why = "part " + std::to_string(index + 1) + " of " + std::to_string(m_workers.size()) + ": " +
+            why;
     return false;
 }

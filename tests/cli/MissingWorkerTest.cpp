@@ -36,13 +36,13 @@ TEST_P(MissingWorkerTest, ConvertsInOnePieceAndSaysSoOnce) {
     std::filesystem::copy_file(Path("a.mp3"), Path("b.mp3"));
     MakeDir("alone");
     std::filesystem::copy_file(VELORIN_CONVERT_PATH, Path("alone/velorin-convert"));
-    std::filesystem::permissions(Path("alone/velorin-convert"),
-                                 std::filesystem::perms::owner_exec,
+    std::filesystem::permissions(Path("alone/velorin-convert"), std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
 
     std::vector<std::string> args = GetParam().options;
     args.insert(args.end(), {"--split", "2", "a.mp3", "b.mp3"});
-    const CliRun run = RunCli(Path(""), args, StderrTo::Pipe, Path("alone/velorin-convert").c_str());
+    const CliRun run =
+        RunCli(Path(""), args, StderrTo::Pipe, Path("alone/velorin-convert").c_str());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Count(run.err, "WARNING: decoded in one piece: velorin-decode-part is missing "
                              "beside the program\n"),

@@ -59,15 +59,14 @@ TEST_P(HiddenFileTest, SwappedUnderItsNameIsNotRenamed) {
     g_folder = dir.Path();
     g_swapped = false;
     AudioConverter converter;
-    const int status = converter.ConvertFile(mp3.c_str(), dir.File("out.wav").c_str(),
-                                             SwapTheHiddenFile,
-                                             {.parts = GetParam().parts, .minFramesPerPart = 48});
+    const int status =
+        converter.ConvertFile(mp3.c_str(), dir.File("out.wav").c_str(), SwapTheHiddenFile,
+                              {.parts = GetParam().parts, .minFramesPerPart = 48});
     ASSERT_TRUE(g_swapped) << "nothing to swap";
     EXPECT_EQ(status, CONVERT_WRITE_FAILED);
     EXPECT_TRUE(ReadFileBytes(dir.File("out.wav")).empty()) << "the decoy took the WAV's name";
     // The file under the hidden name is not ours to remove.
-    EXPECT_EQ(ReadFileBytes(HiddenFile(g_folder)),
-              (Bytes{'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}));
+    EXPECT_EQ(ReadFileBytes(HiddenFile(g_folder)), (Bytes{'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Decodes, HiddenFileTest,

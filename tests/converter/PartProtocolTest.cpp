@@ -1,6 +1,8 @@
 // A worker's arguments and messages come out on the other side as they went in, and anything
 // else is refused rather than misread.
 
+#include "converter/PartProtocol.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/PartProtocol.h"
 #include "tests/support/RowName.h"
 
 namespace {

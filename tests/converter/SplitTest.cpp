@@ -77,7 +77,8 @@ std::vector<SplitCase> SplitCases() {
          true},
         {"Mpeg25Stereo",
          [] { return Encode({.sampleRate = 11025, .bitrateKbps = 32, .seconds = 30.0}); }},
-        {"FreeFormat", [] { return Encode({.bitrateKbps = 160, .freeFormat = true, .seconds = 12.0}); }},
+        {"FreeFormat",
+         [] { return Encode({.bitrateKbps = 160, .freeFormat = true, .seconds = 12.0}); }},
         {"Crc", [] { return Encode({.seconds = 12.0, .crc = true}); }},
         {"TagsAtBothEnds",
          [] {
@@ -117,11 +118,9 @@ Converted Convert(const TempDir& dir, const std::string& mp3, int parts, bool ga
     AudioConverter converter;
     Converted converted;
     g_lines.clear();
-    converted.status = converter.ConvertFile(mp3.c_str(), wav.c_str(), notify,
-                                             {.gapless = gapless,
-                                              .parts = parts,
-                                              .minFramesPerPart = kMinFrames,
-                                              .diagnostics = Hear});
+    converted.status = converter.ConvertFile(
+        mp3.c_str(), wav.c_str(), notify,
+        {.gapless = gapless, .parts = parts, .minFramesPerPart = kMinFrames, .diagnostics = Hear});
     converted.parts = converter.Parts();
     converted.wav = ReadFileBytes(wav);
     converted.warnings = std::move(g_lines);
@@ -240,8 +239,9 @@ TEST_P(SplitFallbackTest, GivesTheBytesOfOnePieceAndSaysWhy) {
     const Converted whole = Convert(dir, mp3, 1, false);
     g_killed = 0;
     const Converted split = Convert(dir, mp3, row.parts, false, row.notify);
-    if (row.notify == KillAWorker)
+    if (row.notify == KillAWorker) {
         EXPECT_EQ(g_killed, 1) << "no worker to kill";
+    }
     EXPECT_EQ(split.status, CONVERT_OK);
     EXPECT_EQ(split.parts, 1);
     EXPECT_TRUE(SameBytes(split.wav, whole.wav));
