@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures velorin-convert against the decoder's own floor and against general-purpose peers
-# (lame --decode, mpg123, ffmpeg) on generated inputs, and prints medians and ratios.
+# (lame --decode, mpg123, ffmpeg) on generated inputs, and prints medians and ratios; then what
+# decoding one file in worker processes gains, and whether its WAV is the one-piece WAV.
 #
 # usage: bench/run.sh [--runs N] [--build-dir DIR]
 #   --runs N         timed runs of every tool on every input (default 5)
@@ -17,7 +18,7 @@ RUNS=5
 BUILD_DIR="${BENCH_BUILD_DIR:-$ROOT/build-bench}"
 
 Usage() {
-    sed -n '5,8s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+    sed -n '/^# usage:/,/^#$/{/^#$/d;s/^# \{0,1\}//p}' "${BASH_SOURCE[0]}"
 }
 
 while (($# > 0)); do
@@ -92,12 +93,18 @@ fi
 INPUT_DIR="$BUILD_DIR/bench-inputs"
 mkdir -p "$INPUT_DIR"
 
-# Prints the path of a generated input, making it first unless an earlier run left it. KBPS is
-# a constant bit rate, or V0 to V9 for LAME's VBR levels; RATE defaults to 44100 Hz. Returns
-# velorin-make-mp3's exit status, its message on standard error, when it can't make the input.
+# Prints the path of a generated input, making it first unless an earlier run left it. CONTENT
+# is tones, brown or pink, as velorin-make-mp3's --content takes it; KBPS is a constant bit
+# rate, or V0 to V9 for LAME's VBR levels; RATE defaults to 44100 Hz. Returns velorin-make-mp3's
+# exit status, its message on standard error, when it can't make the input.
 Input() {
-    local seconds="$1" kbps="$2" channels="$3" rate="${4:-}"
-    local rate_args=() name="tone-${seconds}s-${kbps}"
+    local content="$1" seconds="$2" kbps="$3" channels="$4" rate="${5:-}"
+    local rate_args=() content_args=() name="tone-${seconds}s-${kbps}"
+    # The tones keep the names earlier runs gave them, so their cached files stay valid.
+    if [[ "$content" != tones ]]; then
+        content_args=(--content "$content")
+        name="${content}-noise-${seconds}s-${kbps}"
+    fi
     if [[ "$kbps" =~ ^[0-9]+$ ]]; then
         name+=k
     fi
@@ -111,7 +118,8 @@ Input() {
         Step "generating $(basename "$path")" >&2
         # Written aside and renamed, so an interrupted run never leaves a short input behind.
         local status=0
-        "$MAKE_MP3" "$path.part" "$seconds" "$kbps" "$channels" "${rate_args[@]}" || status=$?
+        "$MAKE_MP3" "$path.part" "$seconds" "$kbps" "$channels" "${rate_args[@]}" \
+            "${content_args[@]}" || status=$?
         if ((status != 0)); then
             rm -f "$path.part"
             return "$status"
@@ -121,10 +129,10 @@ Input() {
     printf '%s\n' "$path"
 }
 
-STEREO_20=$(Input 1200 192 2)
-MONO_20=$(Input 1200 64 1)
-STEREO_1=$(Input 60 192 2)
-STEREO_60=$(Input 3600 192 2)
+STEREO_20=$(Input tones 1200 192 2)
+MONO_20=$(Input tones 1200 64 1)
+STEREO_1=$(Input tones 60 192 2)
+STEREO_60=$(Input tones 3600 192 2)
 
 # On the inputs' disk, so every tool writes where the others do.
 WORK_DIR=$(mktemp -d "$BUILD_DIR/bench-out.XXXXXX")
@@ -148,15 +156,21 @@ AddTable() {
 AddTable stereo floor "20 min stereo 192 kbit/s" "$STEREO_20"
 AddTable mono floor "20 min mono 64 kbit/s" "$MONO_20"
 
-# Each split input: "LABEL|TITLE|velorin-make-mp3's KBPS CHANNELS [RATE]", all 20 minutes long.
+# Each split input: "LABEL|TITLE|velorin-make-mp3's KBPS CHANNELS [RATE]", all 20 minutes of
+# pink noise, which changes from frame to frame as music does: a part whose decoder starts from
+# the wrong state shows in its bytes, where a steady tone can hide it.
+SPLIT_CONTENT=pink
 SPLIT_INPUTS=(
     "s192|20 min stereo 192 kbit/s 44.1 kHz|192 2"
     "s320|20 min stereo 320 kbit/s 44.1 kHz|320 2"
     "vbr|20 min stereo VBR V2 44.1 kHz|V2 2"
     "m64|20 min mono 64 kbit/s 44.1 kHz|64 1"
-    "s48k|20 min stereo 192 kbit/s 48 kHz|192 2 48000"
+    "m32|20 min mono 32 kbit/s 44.1 kHz|32 1"
     "mpeg2|20 min stereo 64 kbit/s 22.05 kHz (MPEG-2)|64 2 22050"
+    "mpeg25|20 min mono 16 kbit/s 8 kHz (MPEG-2.5)|16 1 8000"
 )
+# The part counts whose WAV is compared byte for byte with that of --split 1.
+IDENTITY_SPLITS=(2 3 5 8)
 SPLIT_LABELS=()
 SPLIT_PATHS=()
 if ((SPLIT == 1)); then
@@ -164,7 +178,7 @@ if ((SPLIT == 1)); then
         IFS='|' read -r label title recipe <<<"$entry"
         read -ra recipe <<<"$recipe"
         status=0
-        path=$(Input 1200 "${recipe[@]}" 2>"$WORK_DIR/make-log") || status=$?
+        path=$(Input "$SPLIT_CONTENT" 1200 "${recipe[@]}" 2>"$WORK_DIR/make-log") || status=$?
         # Exit status 2 is velorin-make-mp3 refusing its arguments: an input of a kind it can't
         # make leaves its table unmeasured. Any other failure is the machine's and stops the run.
         if ((status == 2)); then
@@ -184,8 +198,9 @@ fi
 
 # --- Measuring ---------------------------------------------------------------------------------
 # A copy of velorin-convert beside a stand-in velorin-decode-part that runs the real worker
-# under GNU time, so each worker's own peak RSS lands in a file of its own. Only the worker
-# measurement uses it: the stand-in's extra process would blur the timed runs.
+# under GNU time, so each worker's own user CPU and peak RSS land in a file of its own, one file
+# a worker. Only the worker measurement and the identity check use it: the stand-in's extra
+# process would blur the timed runs.
 SHADOW_DIR="$WORK_DIR/shadow"
 WORKER_LOGS="$WORK_DIR/worker-logs"
 if ((SPLIT == 1)) && [[ -x "$WORKER" ]]; then
@@ -193,10 +208,14 @@ if ((SPLIT == 1)) && [[ -x "$WORKER" ]]; then
     cp "$CONVERT" "$SHADOW_DIR/velorin-convert"
     {
         echo '#!/usr/bin/env bash'
-        printf 'exec /usr/bin/time -f %%M -o %q/"$$" %q "$@"\n' "$WORKER_LOGS" "$WORKER"
+        printf 'exec /usr/bin/time -f '\''%%U %%M'\'' -o %q/"$$" %q "$@"\n' "$WORKER_LOGS" "$WORKER"
     } >"$SHADOW_DIR/velorin-decode-part"
     chmod +x "$SHADOW_DIR/velorin-decode-part"
 fi
+# One line per conversion of the identity check, tab-separated, in run order:
+# "LABEL PARTS WORKERS VERDICT", where WORKERS is what SplitConvert printed.
+IDENTITY="$WORK_DIR/identity"
+: >"$IDENTITY"
 
 # Runs one tool on one input under GNU time and appends "LABEL TOOL wall user sys rssKiB" to the
 # results. On Linux the times and the peak include every child the tool waited for, so the peak
@@ -246,16 +265,99 @@ MeasureInput() {
     done
 }
 
-# Converts once through the stand-in worker and appends "LABEL worker - - - rssKiB" for each
-# worker that ran.
-MeasureWorkers() {
-    local label="$1" input="$2" log
-    rm -f "$WORKER_LOGS"/*
-    Measure "$label" shadow "$input"
+# Prints "USER RSS_KIB FAILED" for each worker the last conversion through the stand-in ran.
+# FAILED is 1 for a worker that exited with a failure or was killed: GNU time then writes a
+# "Command ..." line before the figures, or nothing when it was killed itself.
+WorkerRuns() {
+    local log
     for log in "$WORKER_LOGS"/*; do
         [[ -e "$log" ]] || continue
-        printf '%s worker - - - %s\n' "$label" "$(tail -n 1 "$log")" >>"$RESULTS"
+        if [[ ! -s "$log" ]]; then
+            echo "0 0 1"
+        elif [[ "$(head -n 1 "$log")" == Command* ]]; then
+            printf '%s 1\n' "$(tail -n 1 "$log")"
+        else
+            printf '%s 0\n' "$(tail -n 1 "$log")"
+        fi
     done
+}
+
+# Converts once through the stand-in worker and appends "LABEL worker USER RSS_KIB FAILED" for
+# each worker that ran.
+MeasureWorkers() {
+    local label="$1" input="$2" run
+    rm -f "$WORKER_LOGS"/*
+    Measure "$label" shadow "$input"
+    while read -r run; do
+        printf '%s worker %s\n' "$label" "$run"
+    done < <(WorkerRuns) >>"$RESULTS"
+}
+
+# Converts INPUT into WAV with --split PARTS, through the stand-in worker where there is one, and
+# prints "WORKERS FAILED WORKERS_USER OWN_USER": how many workers ran and failed, their user
+# CPU seconds together, and velorin-convert's own, which holds a decode of the whole file when
+# it decoded it in one piece after all.
+SplitConvert() {
+    local input="$1" wav="$2" parts="$3"
+    local program="$CONVERT" log="$WORK_DIR/log" times="$WORK_DIR/times" status=0
+    if [[ -d "$SHADOW_DIR" ]]; then
+        program="$SHADOW_DIR/velorin-convert"
+        rm -f "$WORKER_LOGS"/*
+    fi
+    /usr/bin/time -f %U -o "$times" "$program" --split "$parts" -q -f -o "$wav" "$input" \
+        >"$log" 2>&1 </dev/null || status=$?
+    if ((status != 0)) || [[ ! -s "$wav" ]]; then
+        echo "run.sh: velorin-convert --split $parts on $input failed (exit status $status);" \
+            "its output:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    # The total counts the workers too, since velorin-convert waited for them.
+    WorkerRuns | awk -v total="$(tail -n 1 "$times")" '
+        { ++workers; user += $1; failed += $3 }
+        END { printf "%d %d %.2f %.2f\n", workers, failed, user, total - user }'
+}
+
+# Prints "identical", or where the WAV first differs from the reference, byte 1 being the first.
+Compare() {
+    local reference="$1" wav="$2" out status=0
+    out=$(cmp -- "$reference" "$wav" 2>&1) || status=$?
+    if ((status == 0)); then
+        echo identical
+        return
+    elif ((status != 1)); then
+        echo "run.sh: $out" >&2
+        exit 1
+    fi
+    local size reference_size
+    size=$(stat -c %s "$wav")
+    reference_size=$(stat -c %s "$reference")
+    if [[ "$out" =~ differ:\ [a-z]+\ ([0-9]+) ]]; then
+        printf 'DIFFERS at byte %s' "${BASH_REMATCH[1]}"
+    else
+        # cmp met the end of one file first: the other's next byte is the first difference.
+        printf 'DIFFERS at byte %s' "$(((size < reference_size ? size : reference_size) + 1))"
+    fi
+    if ((size != reference_size)); then
+        printf ' (%s bytes, --split 1 %s)' "$size" "$reference_size"
+    fi
+    echo
+}
+
+# Compares the WAV of each of IDENTITY_SPLITS with that of --split 1, byte for byte.
+CheckIdentity() {
+    local label="$1" input="$2" parts workers verdict
+    local reference="$WORK_DIR/reference.wav" wav="$WORK_DIR/split.wav"
+    Step "comparing $label's WAV with --split ${IDENTITY_SPLITS[*]} against --split 1's"
+    workers=$(SplitConvert "$input" "$reference" 1)
+    printf '%s\t1\t%s\treference\n' "$label" "$workers" >>"$IDENTITY"
+    for parts in "${IDENTITY_SPLITS[@]}"; do
+        workers=$(SplitConvert "$input" "$wav" "$parts")
+        verdict=$(Compare "$reference" "$wav")
+        printf '%s\t%s\t%s\t%s\n' "$label" "$parts" "$workers" "$verdict" >>"$IDENTITY"
+        rm -f "$wav"
+    done
+    rm -f "$reference"
 }
 
 START=$SECONDS
@@ -273,6 +375,7 @@ for i in "${!SPLIT_LABELS[@]}"; do
     if [[ -d "$SHADOW_DIR" ]]; then
         MeasureWorkers "${SPLIT_LABELS[i]}" "${SPLIT_PATHS[i]}"
     fi
+    CheckIdentity "${SPLIT_LABELS[i]}" "${SPLIT_PATHS[i]}"
 done
 MEASURE_SECONDS=$((SECONDS - START))
 
@@ -290,7 +393,7 @@ echo "velorin-convert against the decode-only floor and peers, medians of $RUNS 
 echo "peers: $(lame --version | head -n 1); $(mpg123 --version | head -n 1);" \
     "$(ffmpeg -version | head -n 1 | cut -d ' ' -f 1-3)"
 awk -v runs="$RUNS" -v cores="$(nproc)" -v oneArgs="${ONE_PIECE[*]}" \
-    -v splitNote="$SPLIT_NOTE" '
+    -v splitNote="$SPLIT_NOTE" -v identityFile="$IDENTITY" '
 function Median(list,    n, values, i, j, v) {
     n = split(list, values, " ")
     for (i = 2; i <= n; ++i) {
@@ -333,15 +436,36 @@ function SplitTable(label,    peak) {
     Target("default wall / --split 1 wall", Ratio(wall["velorin"], wall["one"]), 0.55)
     Target("default wall / mpg123 wall", Ratio(wall["velorin"], wall["mpg123"]), 1.0)
     Target("default wall / ffmpeg wall", Ratio(wall["velorin"], wall["ffmpeg"]), 1.0)
-    Target("default user CPU / --split 1 user CPU", Ratio(user["velorin"], user["one"]), 1.05)
+    Target("default user CPU / --split 1 user CPU", Ratio(user["velorin"], user["one"]), 1.03)
     if (!(label in workers)) {
         printf "  %-40s   no worker ran\n", "worker peak RSS"
-        return
+    } else {
+        peak = workerPeak[label] / 1024
+        printf "  %-40s %6.1f MiB   target <= 8 MiB  %s\n",
+               sprintf("worker peak RSS, largest of %d%s", workers[label],
+                       workerFailures[label] ? sprintf(" (%d failed)", workerFailures[label]) : ""),
+               peak, Verdict(peak, 8)
     }
-    peak = workerPeak[label] / 1024
-    printf "  %-40s %6.1f MiB   target < 8 MiB   %s\n",
-           sprintf("worker peak RSS, largest of %d", workers[label]), peak,
-           peak < 8 ? "PASS" : "MISS"
+    IdentityTable(label)
+}
+# Whether a conversion was decoded in parts: workers ran, none failed, and velorin-convert did
+# not decode the file again itself, which would cost it about what the workers spent together.
+function Split(ran, failed, workersUser, ownUser) {
+    if (ran == 0)
+        return "no"
+    if (failed > 0)
+        return "no, failed"
+    return ownUser < workersUser / 2 ? "yes" : "no, redone"
+}
+function IdentityTable(label,    k, key, w) {
+    printf "  %-11s %7s %6s %14s %10s  %-10s  %s\n", "identity", "workers", "failed",
+           "workers user s", "own user s", "split", "WAV against --split 1"
+    for (k = 1; k <= identityCount[label]; ++k) {
+        key = label SUBSEP k
+        split(identityWorkers[key], w, " ")
+        printf "  %-11s %7d %6d %14.2f %10.2f  %-10s  %s\n", "--split " identityParts[key],
+               w[1], w[2], w[3], w[4], Split(w[1], w[2], w[3], w[4]), identityVerdict[key]
+    }
 }
 function Memory(label, title) {
     printf "  %-40s %6.1f MiB   %s\n", title, memory[label], Verdict(memory[label], 8)
@@ -363,12 +487,21 @@ FNR == NR {
     why[$1] = $4
     next
 }
+FILENAME == identityFile {
+    ++identityCount[$1]
+    key = $1 SUBSEP identityCount[$1]
+    identityParts[key] = $2
+    identityWorkers[key] = $3
+    identityVerdict[key] = $4
+    next
+}
 {
     split($0, field, " ")
     if (field[2] == "worker") {
         ++workers[field[1]]
-        if (field[6] > workerPeak[field[1]])
-            workerPeak[field[1]] = field[6]
+        workerFailures[field[1]] += field[5]
+        if (field[4] > workerPeak[field[1]])
+            workerPeak[field[1]] = field[4]
         next
     }
     key = field[1] SUBSEP field[2]
@@ -403,6 +536,6 @@ END {
         else
             SplitTable(tables[t])
     }
-}' "$TABLES" "$RESULTS"
+}' "$TABLES" "$RESULTS" "$IDENTITY"
 echo
 echo "measured in ${MEASURE_SECONDS}s, ${SECONDS}s in all"

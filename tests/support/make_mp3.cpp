@@ -1,9 +1,10 @@
 // Writes a synthetic MP3: the demo input, and the long inputs of the benchmarks.
 //
-//   velorin-make-mp3 OUTPUT.mp3 SECONDS KBPS CHANNELS [RATE]
+//   velorin-make-mp3 OUTPUT.mp3 SECONDS KBPS CHANNELS [RATE] [--content tones|brown|pink]
 //
 // KBPS is a constant bit rate, or V0 to V9 for LAME's VBR quality levels; RATE defaults to
-// 44100 Hz.
+// 44100 Hz. The content defaults to the steady tones; the noises change from frame to frame, as
+// music does.
 
 #include <cerrno>
 #include <cstdio>
@@ -12,12 +13,40 @@
 
 #include "tests/support/Mp3Synth.h"
 
+namespace {
+
+bool ParseContent(const char* name, Mp3Content& content) {
+    if (std::strcmp(name, "tones") == 0)
+        content = Mp3Content::Tones;
+    else if (std::strcmp(name, "brown") == 0)
+        content = Mp3Content::BrownNoise;
+    else if (std::strcmp(name, "pink") == 0)
+        content = Mp3Content::PinkNoise;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    Mp3Recipe recipe;
+    // The option trails the positional arguments, so it is taken off before they are counted.
+    if (argc >= 3 && std::strcmp(argv[argc - 2], "--content") == 0) {
+        if (!ParseContent(argv[argc - 1], recipe.content)) {
+            std::fprintf(stderr, "%s: --content must be tones, brown or pink, not '%s'\n", argv[0],
+                         argv[argc - 1]);
+            return 2;
+        }
+        argc -= 2;
+    }
     if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "usage: %s OUTPUT.mp3 SECONDS KBPS|V0..V9 CHANNELS [RATE]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s OUTPUT.mp3 SECONDS KBPS|V0..V9 CHANNELS [RATE] "
+                     "[--content tones|brown|pink]\n",
+                     argv[0]);
         return 2;
     }
-    Mp3Recipe recipe;
     recipe.seconds = std::atof(argv[2]);
     if (argv[3][0] == 'V' && argv[3][1] >= '0' && argv[3][1] <= '9' && argv[3][2] == '\0') {
         recipe.vbr = true;
