@@ -7,7 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "cli/Outcome.h"
+#include "converter/Id3v2.h"
 
 namespace {
 
@@ -55,6 +58,8 @@ constexpr Signature kSignatures[] = {
     {"PK\x03\x04"sv, "a ZIP archive"},
     {"\x1F\x8B"sv, "a gzip-compressed file"},
     {"\177ELF"sv, "an ELF executable"},
+    {"\x00\x00\x01\xBA"sv, "an MPEG program stream"},
+    {"FLV\x01"sv, "a Flash video"},
 };
 
 // RIFF: "RIFF", the size, the form; then chunks from offset 12, each an id, a little-endian size
@@ -90,7 +95,7 @@ std::string DescribeRiff(Head head) {
     if (HasAt(head, 8, "WAVE"sv))
         return DescribeWave(head);
     if (HasAt(head, 8, "AVI "sv))
-        return "an AVI video";
+        return "an AVI file";
     if (HasAt(head, 8, "WEBP"sv))
         return "a WebP image";
     return "a RIFF file";
@@ -117,6 +122,17 @@ std::string DescribeIsoMedia(Head head) {
     if (HasAt(head, 8, "M4A "sv) || HasAt(head, 8, "M4B "sv))
         return "an M4A (MP4 audio) file";
     return "an MP4 file";
+}
+
+// Packets of 188 bytes, or of 192 with a time stamp first, each opening with 0x47.
+bool IsTransportStream(Head head) {
+    for (const std::size_t first : {std::size_t{0}, std::size_t{4}}) {
+        const std::size_t packet = first == 0 ? 188 : 192;
+        if (Holds(head, first + 2 * packet, 1) && head[first] == 0x47 &&
+            head[first + packet] == 0x47 && head[first + 2 * packet] == 0x47)
+            return true;
+    }
+    return false;
 }
 
 // Twelve sync bits, then the MPEG id and two layer bits that ADTS keeps at 00. MPEG audio frames
@@ -179,6 +195,17 @@ bool IsText(Head head) {
     return true;
 }
 
+// An ID3v2 tag that claims more bytes than the file holds leaves nothing to decode.
+bool OnlyATag(std::FILE* file, const unsigned char* head, std::size_t size) {
+    unsigned char header[kId3v2HeaderSize];
+    if (size < sizeof header)
+        return false;
+    std::copy(head, head + sizeof header, header);
+    const std::int64_t tag = Id3v2TagSize(header);
+    struct stat info {};
+    return tag > 0 && fstat(fileno(file), &info) == 0 && tag > info.st_size;
+}
+
 } // namespace
 
 std::string DescribeFileKind(const unsigned char* head, std::size_t size) {
@@ -203,17 +230,21 @@ std::string DescribeFileKind(const unsigned char* head, std::size_t size) {
         return "an AIFF-C file";
     if (IsAdts(bytes))
         return "an AAC (ADTS) file";
+    if (IsTransportStream(bytes))
+        return "an MPEG transport stream";
     if (IsText(bytes))
         return "a text file";
     return "";
 }
 
 std::string NoAudioReason(const std::string& path) {
-    constexpr std::size_t kHeadSize = 64;
+    // Enough for three packets of a transport stream.
+    constexpr std::size_t kHeadSize = 600;
     unsigned char head[kHeadSize];
     std::string kind;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        kind = DescribeFileKind(head, std::fread(head, 1, sizeof head, file));
+        const std::size_t size = std::fread(head, 1, sizeof head, file);
+        kind = OnlyATag(file, head, size) ? "only a tag" : DescribeFileKind(head, size);
         std::fclose(file);
     }
     if (kind.empty())

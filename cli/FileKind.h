@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-// Names the kind of file that starts with head (up to its first 64 bytes) as a noun phrase with
+// Names the kind of file that starts with head (up to its first 600 bytes) as a noun phrase with
 // its article, to follow "it is": "an Ogg Vorbis file", "a PDF document". Empty when the bytes
 // don't tell. An ID3v2 tag names no kind: what follows it decides, and the head can't show that.
 std::string DescribeFileKind(const unsigned char* head, std::size_t size);

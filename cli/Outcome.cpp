@@ -15,10 +15,10 @@ struct ExitCode {
 
 // Exit codes of a conversion process. Any other code, such as 1 from a runtime that gave up or
 // 127 from a failed start, means the process did not finish its work.
-constexpr ExitCode kExitCodes[] = {{Outcome::Converted, 0},        {Outcome::InputUnreadable, 3},
-                                   {Outcome::OutputUnwritable, 4}, {Outcome::DecoderInitFailed, 5},
-                                   {Outcome::WriteFailed, 6},      {Outcome::NoAudio, 7},
-                                   {Outcome::ProcessFailed, 9}};
+constexpr ExitCode kExitCodes[] = {
+    {Outcome::Converted, 0},         {Outcome::InputUnreadable, 3}, {Outcome::OutputUnwritable, 4},
+    {Outcome::DecoderInitFailed, 5}, {Outcome::WriteFailed, 6},     {Outcome::NoAudio, 7},
+    {Outcome::NoSamples, 8},         {Outcome::ProcessFailed, 9},   {Outcome::Undecodable, 10}};
 
 } // namespace
 
@@ -35,6 +35,10 @@ Outcome OutcomeOfStatus(int status, UINT failureNotification) {
         return Outcome::WriteFailed;
     case CONVERT_NO_AUDIO:
         return Outcome::NoAudio;
+    case CONVERT_NO_SAMPLES:
+        return Outcome::NoSamples;
+    case CONVERT_UNDECODABLE:
+        return Outcome::Undecodable;
     default:
         return Outcome::ProcessFailed;
     }
@@ -74,6 +78,10 @@ std::string FailureReason(Outcome outcome, const std::string& output, int system
         return "write failed on " + output + because;
     case Outcome::NoAudio:
         return "no MPEG audio that can be decoded";
+    case Outcome::NoSamples:
+        return "the stream's LAME tag leaves no samples";
+    case Outcome::Undecodable:
+        return "Layer I joint stereo is not decoded correctly by the decoder";
     case Outcome::ProcessFailed:
         return "the conversion process failed";
     }

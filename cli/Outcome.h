@@ -12,6 +12,8 @@ enum class Outcome {
     DecoderInitFailed,
     WriteFailed,
     NoAudio,
+    NoSamples,     // the stream's LAME tag cuts every decoded sample
+    Undecodable,   // a stream the decoder is known to get wrong
     ProcessFailed, // the conversion's process could not start or did not end normally
 };
 

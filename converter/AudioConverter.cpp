@@ -27,6 +27,10 @@ constexpr char kLameFailed[] =
 constexpr char kWriteFailed[] = "FATAL ERROR: file '%s' can't be written completely. Aborting!\n";
 constexpr char kNoAudio[] = "FATAL ERROR: file '%s' holds no mp3 audio that can be decoded. "
                             "Aborting!\n";
+constexpr char kNoSamples[] = "FATAL ERROR: file '%s': the stream's LAME tag leaves no samples. "
+                              "Aborting!\n";
+constexpr char kUndecodable[] = "FATAL ERROR: file '%s': Layer I joint stereo is not decoded "
+                                "correctly by the decoder. Aborting!\n";
 constexpr char kSeekWarning[] = "WARNING: can't seek back to adjust length in wave header!";
 const std::string kOnePieceWarning = "WARNING: decoded in one piece: ";
 
@@ -83,6 +87,8 @@ struct Decoded {
     bool writeFailed = false;
     int sampleRate = 0; // of the last frame, which the final header gives
     int channels = 0;
+    bool trimmedAway = false;
+    bool undecodable = false;
 };
 
 int PartsWanted(int parts) {
@@ -104,13 +110,16 @@ Decoded Decode(std::FILE* input, std::int64_t fileSize, WavOutput& output,
         (!output.Restart() || fseeko(input, 0, SEEK_SET) != 0))
         return {1, true, true, 0, 0};
 
-    const Decoder decoder(hip_decode_init());
-    const DecoderReports reports(decoder.get(), options.diagnostics);
     Mp3Decoding decoding(input, output, fileSize, notify, options.diagnostics, options.gapless,
                          split.Percent());
-    decoding.Run(decoder.get());
-    return {1, decoding.HasAudio(), decoding.WriteFailed(), decoding.SampleRate(),
-            decoding.Channels()};
+    decoding.Run();
+    return {1,
+            decoding.HasAudio(),
+            decoding.WriteFailed(),
+            decoding.SampleRate(),
+            decoding.Channels(),
+            decoding.TrimmedAway(),
+            decoding.Undecodable()};
 }
 
 } // namespace
@@ -164,6 +173,16 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
     Notify(notify, NOTIFY_START);
     const Decoded decoding = Decode(input.get(), fileSize, output, notify, options);
 
+    if (decoding.undecodable) {
+        output.Discard();
+        ReportFatal(notify, options.diagnostics, NOTIFY_UNDECODABLE, kUndecodable, mp3Path);
+        return CONVERT_UNDECODABLE;
+    }
+    if (decoding.trimmedAway) {
+        output.Discard();
+        ReportFatal(notify, options.diagnostics, NOTIFY_NO_SAMPLES, kNoSamples, mp3Path);
+        return CONVERT_NO_SAMPLES;
+    }
     if (!decoding.hasAudio) {
         output.Discard();
         ReportFatal(notify, options.diagnostics, NOTIFY_NO_AUDIO, kNoAudio, mp3Path);

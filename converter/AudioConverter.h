@@ -11,6 +11,8 @@ constexpr int CONVERT_OPEN_FAILED = -1;  // the MP3 can't be read or the WAV can
 constexpr int CONVERT_LAME_FAILED = -2;  // the LAME context can't be initialised
 constexpr int CONVERT_WRITE_FAILED = -3; // writing, flushing or closing the WAV failed
 constexpr int CONVERT_NO_AUDIO = -4;     // the input holds no MPEG audio that can be decoded
+constexpr int CONVERT_NO_SAMPLES = -5;   // the stream's LAME tag cuts every decoded sample
+constexpr int CONVERT_UNDECODABLE = -6;  // the stream is of a kind the decoder gets wrong
 
 // What a caller may choose beyond the two paths.
 struct ConvertOptions {

@@ -15,6 +15,8 @@ constexpr UINT NOTIFY_WRITE_OPEN_FAILED = 1029;
 constexpr UINT NOTIFY_LAME_FAILED = 1030;
 constexpr UINT NOTIFY_WRITE_FAILED = 1031;
 constexpr UINT NOTIFY_NO_AUDIO = 1032;
+constexpr UINT NOTIFY_NO_SAMPLES = 1033;
+constexpr UINT NOTIFY_UNDECODABLE = 1034;
 
 // Calls the hook, when there is one, on behalf of the running program.
 inline void Notify(ConverterNotifyProc notify, UINT code, INT value = 0) {

@@ -20,8 +20,13 @@ int FreeFormatLength(const unsigned char* data, std::size_t size, const MpegFram
 
 namespace {
 
-bool Id3v1TagAt(const unsigned char* data, std::size_t size) {
-    return size >= 3 && std::memcmp(data, "TAG", 3) == 0;
+// The tags that end a file: ID3v1, APEv2 (or v1) and Lyrics3, which a tag of 128 bytes follows.
+bool TrailingTagAt(const unsigned char* data, std::size_t size) {
+    const auto starts = [&](const char* magic) {
+        const std::size_t length = std::strlen(magic);
+        return size >= length && std::memcmp(data, magic, length) == 0;
+    };
+    return starts("TAG") || starts("APETAGEX") || starts("LYRICSBEGIN");
 }
 
 } // namespace
@@ -32,13 +37,19 @@ bool StartsFrameChain(const unsigned char* data, std::size_t size, bool atEnd) {
     const std::optional<MpegFrameHeader> first = ParseMpegFrameHeader(data);
     if (!first)
         return false;
+    // The decoder can't tell where a free-format Layer I frame ends. A free-format header says
+    // nothing of its length, so any two alike a little apart make a frame: a chain of them asks
+    // twice the evidence.
+    if (first->FreeFormat() && first->layer == 1)
+        return false;
     const int freeLength = first->FreeFormat() ? FreeFormatLength(data, size, *first) : 0;
     if (first->FreeFormat() && freeLength == 0)
         return false;
+    const int chainFrames = first->FreeFormat() ? 2 * kChainFrames : kChainFrames;
 
     std::size_t at = 0;
-    for (int frames = 0; frames < kChainFrames; ++frames) {
-        if (atEnd && frames > 0 && (at == size || Id3v1TagAt(data + at, size - at)))
+    for (int frames = 0; frames < chainFrames; ++frames) {
+        if (atEnd && frames > 0 && (at == size || TrailingTagAt(data + at, size - at)))
             return true;
         if (at + kMpegHeaderSize > size)
             // Stray bytes after two whole frames, or a last frame cut short, still end a stream

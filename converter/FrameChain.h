@@ -7,14 +7,14 @@
 // turned up 12 times and three never; four leave a wide margin over the few MiB searched.
 inline constexpr int kChainFrames = 4;
 
-// The bytes a chain check may look at: the chain, and the search for a free-format stream's
-// second header.
-inline constexpr std::size_t kChainLookahead = (kChainFrames + 1) * 4096;
+// The bytes a chain check may look at: the chain, twice as long for a free-format stream, and the
+// search for its second header.
+inline constexpr std::size_t kChainLookahead = (2 * kChainFrames + 1) * 4096;
 
 // Whether a stream of consistent MPEG audio frames (same version, layer and sample rate, each
 // header exactly where the frame before ends) starts at data[0]. size counts the bytes at hand:
 // at least kChainLookahead unless the input ends there (atEnd), in which case a shorter chain
-// that runs to the end, or to a trailing ID3v1 tag, counts too.
+// that runs to the end, or to a trailing tag (ID3v1, APE, Lyrics3), counts too.
 bool StartsFrameChain(const unsigned char* data, std::size_t size, bool atEnd);
 
 struct MpegFrameHeader;

@@ -24,25 +24,27 @@ std::int64_t Id3v2TagSize(const unsigned char (&header)[kId3v2HeaderSize]) {
     return kId3v2HeaderSize + bodySize + (hasFooter ? kFooterSize : 0);
 }
 
-std::int64_t SkipId3v2Tags(std::FILE* input, std::int64_t fileSize) {
+SkippedTags SkipId3v2Tags(std::FILE* input, std::int64_t fileSize) {
     const off_t start = ftello(input);
-    if (start < 0)
-        return 0;
+    if (start < 0 || fileSize < 0)
+        return {};
     off_t position = start;
     for (;;) {
         unsigned char header[kId3v2HeaderSize];
         if (std::fread(header, 1, sizeof header, input) != sizeof header)
             break;
         const std::int64_t tagSize = Id3v2TagSize(header);
-        // A tag that claims to run past the end of the file is not trusted: whatever audio the
-        // file holds lies inside that claim, and the decoder can still find it.
-        if (tagSize == 0 || position + tagSize > fileSize)
+        if (tagSize == 0)
             break;
+        if (position + tagSize > fileSize) {
+            fseeko(input, position, SEEK_SET);
+            return {position - start, true};
+        }
         position += tagSize;
         if (fseeko(input, position, SEEK_SET) != 0)
             break;
     }
     if (fseeko(input, position, SEEK_SET) != 0)
-        return 0;
-    return position - start;
+        return {};
+    return {position - start, false};
 }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "converter/FrameChain.h"
+#include "converter/FrameWalker.h"
 #include "converter/Id3v2.h"
+#include "converter/MediaContainer.h"
+#include "converter/MpegFrameHeader.h"
 
 namespace {
 
@@ -29,9 +33,15 @@ Mp3Input::Mp3Input(std::FILE* input, std::int64_t fileSize)
     : m_input(input), m_fileSize(fileSize) {}
 
 bool Mp3Input::FindAudio() {
-    // A tag says how long it is, and cover pictures are full of false frame headers.
-    m_bufferOffset = SkipId3v2Tags(m_input, m_fileSize);
+    // A tag says how long it is, and cover pictures are full of false frame headers: no audio is
+    // looked for inside one.
+    const SkippedTags tags = SkipId3v2Tags(m_input, m_fileSize);
+    m_bufferOffset = tags.bytes;
+    if (tags.pastTheEnd)
+        return false;
     Refill();
+    if (!SkipBufferedTags() || IsMediaContainer(m_buffer + m_begin, m_end - m_begin))
+        return false;
     const std::ptrdiff_t payload = RiffPayload();
     if (payload < 0)
         return false;
@@ -39,21 +49,65 @@ bool Mp3Input::FindAudio() {
 
     const std::int64_t searchEnd = BytesRead() + kSearchLimit;
     for (;;) {
-        if (m_end - m_begin < kChainLookahead && !m_atEnd)
+        if (m_end - m_begin < kLookahead && !m_atEnd)
             Refill();
         if (m_begin >= m_end || BytesRead() >= searchEnd)
             return false;
         if (m_buffer[m_begin] == 0xFF &&
-            StartsFrameChain(m_buffer + m_begin, m_end - m_begin, m_atEnd))
+            (StartsFrameChain(m_buffer + m_begin, m_end - m_begin, m_atEnd) ||
+             StartsInfoFrameBeforeChain()))
             return true;
         ++m_begin;
     }
 }
 
-std::span<unsigned char> Mp3Input::NextChunk() {
+bool Mp3Input::SkipBufferedTags() {
+    while (m_end - m_begin >= static_cast<std::size_t>(kId3v2HeaderSize)) {
+        unsigned char header[kId3v2HeaderSize];
+        std::memcpy(header, m_buffer + m_begin, sizeof header);
+        auto left = static_cast<std::size_t>(Id3v2TagSize(header));
+        if (left == 0)
+            return true;
+        while (left > m_end - m_begin) {
+            left -= m_end - m_begin;
+            m_begin = m_end;
+            if (m_atEnd)
+                return false;
+            Refill();
+        }
+        m_begin += left;
+        if (!m_atEnd)
+            Refill();
+    }
+    return true;
+}
+
+// The Info frame of an encoder's tag comes first, and the frame after it may be cut short where
+// a file was edited: the chain of frames then starts behind the cut, and the tag frame belongs to
+// it when its header agrees with the chain's.
+bool Mp3Input::StartsInfoFrameBeforeChain() const {
+    const unsigned char* const frame = m_buffer + m_begin;
+    const std::size_t size = m_end - m_begin;
+    const std::optional<MpegFrameHeader> info =
+        size >= kMpegHeaderSize ? ParseMpegFrameHeader(frame) : std::nullopt;
+    if (!info || info->FreeFormat() || static_cast<std::size_t>(info->Length()) > size ||
+        !IsInfoFrame(frame, info->Length(), *info))
+        return false;
+    const auto end = static_cast<std::size_t>(info->Length());
+    for (std::size_t at = end; at < end + kMaxMpegFrameLength && at + kMpegHeaderSize <= size;
+         ++at) {
+        const std::optional<MpegFrameHeader> next = ParseMpegFrameHeader(frame + at);
+        if (next && next->SameStream(*info) && StartsFrameChain(frame + at, size - at, m_atEnd))
+            return true;
+    }
+    return false;
+}
+
+std::span<unsigned char> Mp3Input::NextChunk(std::int64_t end) {
     if (m_end - m_begin < kChunkSize && !m_atEnd)
         Refill();
-    const std::size_t size = std::min(kChunkSize, m_end - m_begin);
+    const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(
+        std::min(kChunkSize, m_end - m_begin), std::max<std::int64_t>(end - BytesRead(), 0)));
     const std::span<unsigned char> chunk(m_buffer + m_begin, size);
     m_begin += size;
     return chunk;

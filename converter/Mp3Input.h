@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <span>
 
+#include "converter/FrameChain.h"
+
 // The MP3 input as the decoder is fed: finds where the MPEG audio starts, then hands the stream
 // out in chunks. Its one buffer belongs to the object, so nothing is allocated while it runs.
 class Mp3Input {
@@ -22,15 +24,28 @@ public:
     // within kSearchLimit bytes, or the input is a RIFF/WAVE file of another format.
     bool FindAudio();
 
-    // The next piece of the stream, at most kChunkSize bytes; empty at the end of the input.
-    std::span<unsigned char> NextChunk();
+    // The bytes at hand from the stream's start, once FindAudio has found it: its first frame
+    // whole, and more.
+    std::span<const unsigned char> Head() const { return {m_buffer + m_begin, m_end - m_begin}; }
+
+    // The next piece of the stream, at most kChunkSize bytes and none from offset end on; empty
+    // at the end of the input, or there.
+    std::span<unsigned char> NextChunk(std::int64_t end = INT64_MAX);
 
     // Bytes passed over or handed out so far.
     std::int64_t BytesRead() const { return m_bufferOffset + static_cast<std::int64_t>(m_begin); }
 
 private:
+    // What the search needs at hand: a chain of frames, and a tag frame and a frame cut short
+    // before one.
+    static constexpr std::size_t kLookahead = kChainLookahead + 2 * 4096;
+
     // Tops the buffer up behind what it holds from m_begin on, which moves to its start.
     void Refill();
+    // Passes over the ID3v2 tags of an input that can't seek by reading them; false when one
+    // runs past the end.
+    bool SkipBufferedTags();
+    bool StartsInfoFrameBeforeChain() const;
     // Where the MPEG data of a RIFF/WAVE file starts in the buffer: 0 when the buffer does not
     // start with one, -1 when it holds another format.
     std::ptrdiff_t RiffPayload() const;

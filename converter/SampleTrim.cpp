@@ -11,12 +11,12 @@ bool Put(SampleSink& output, const unsigned char* data, std::size_t size) {
 
 } // namespace
 
-GaplessBytes GaplessTrim(int encoderDelay, int encoderPadding, std::size_t blockBytes) {
+GaplessBytes GaplessTrim(const std::optional<LameGap>& tag, std::size_t blockBytes) {
     constexpr int kDecoderDelay = 529;
-    if (encoderDelay <= 0 && encoderPadding <= 0)
+    if (!tag)
         return {};
-    return {static_cast<std::size_t>(std::max(encoderDelay, 0) + kDecoderDelay) * blockBytes,
-            static_cast<std::size_t>(std::max(encoderPadding - kDecoderDelay, 0)) * blockBytes};
+    return {static_cast<std::size_t>(tag->delay + kDecoderDelay) * blockBytes,
+            static_cast<std::size_t>(std::max(tag->padding - kDecoderDelay, 0)) * blockBytes};
 }
 
 void SampleTrim::Set(std::size_t skipBytes, std::size_t holdBytes) {

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "converter/LameTag.h"
 
 // Where the samples that pass the trim go.
 class SampleSink {
@@ -16,13 +19,13 @@ protected:
 // What the encoder's delay and padding, as a stream's LAME tag records them, come to in bytes of
 // interleaved samples (blockBytes a sample of every channel): the delay and the decoder's own
 // (528 samples of its filterbank, and one) to skip at the start, the padding less the decoder's
-// delay to hold back from the end. The decoder reports 0 and 0 for a stream without a tag, and
-// nothing is cut then.
+// delay to hold back from the end. A tag of 0 and 0 still has the decoder's delay cut; a stream
+// without a tag has nothing cut.
 struct GaplessBytes {
     std::size_t skip = 0;
     std::size_t hold = 0;
 };
-GaplessBytes GaplessTrim(int encoderDelay, int encoderPadding, std::size_t blockBytes);
+GaplessBytes GaplessTrim(const std::optional<LameGap>& tag, std::size_t blockBytes);
 
 // Cuts the encoder's delay off the start of the decoded samples and its padding off the end, so
 // that the output holds exactly the samples that were encoded. The end is not known until the

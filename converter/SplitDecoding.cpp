@@ -8,10 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <lame/lame.h>
-
 #include "converter/ConversionMath.h"
-#include "converter/Decoder.h"
+#include "converter/LameTag.h"
 #include "converter/Mp3Input.h"
 #include "converter/SampleTrim.h"
 #include "converter/SplitPlan.h"
@@ -36,34 +34,14 @@ std::string WorkerPath() {
 // it.
 bool g_missingWorkerSaid = false;
 
-// The encoder's delay and padding from the stream's LAME tag, as the decoder reads them from the
-// Info frame: 0 and 0 without one.
-GaplessBytes ReadEncoderGap(int fd, std::int64_t streamStart, int channels) {
-    unsigned char bytes[8192];
-    const ssize_t got = pread(fd, bytes, sizeof bytes, streamStart);
-    const Decoder decoder = QuietDecoder();
-    if (!decoder || got <= 0)
+// What the stream's LAME tag, in its first frame, has cut.
+GaplessBytes ReadEncoderGap(int fd, std::int64_t streamStart, const MpegFrameHeader& format) {
+    unsigned char frame[kMaxMpegFrameLength];
+    const ssize_t got = pread(fd, frame, sizeof frame, streamStart);
+    if (got < static_cast<ssize_t>(kMpegHeaderSize))
         return {};
-    short left[4608];
-    short right[4608];
-    mp3data_struct stream{};
-    std::size_t length = static_cast<std::size_t>(got);
-    int delay = 0;
-    int padding = 0;
-    for (int calls = 0; calls < 4; ++calls) {
-        int frameDelay = 0;
-        int framePadding = 0;
-        const int samples = hip_decode1_headersB(decoder.get(), bytes, length, left, right, &stream,
-                                                 &frameDelay, &framePadding);
-        length = 0;
-        if (stream.header_parsed == 1) {
-            delay = frameDelay;
-            padding = framePadding;
-        }
-        if (samples > 0)
-            break;
-    }
-    return GaplessTrim(delay, padding, static_cast<std::size_t>(2 * channels));
+    return GaplessTrim(ReadLameTag(frame, static_cast<std::size_t>(got), format),
+                       static_cast<std::size_t>(2 * format.channels));
 }
 
 bool SameAsWritten(int fd, std::int64_t at, const std::vector<unsigned char>& bytes) {
@@ -142,7 +120,7 @@ bool SplitDecoding::FindStream(std::int64_t& streamStart) {
 std::vector<PartJob> SplitDecoding::Jobs(const SplitPlan& plan, std::int64_t streamStart) {
     const std::int64_t block = 2 * m_channels;
     const GaplessBytes gap =
-        m_gapless ? ReadEncoderGap(fileno(m_input), streamStart, m_channels) : GaplessBytes{};
+        m_gapless ? ReadEncoderGap(fileno(m_input), streamStart, plan.format) : GaplessBytes{};
     std::vector<PartJob> jobs;
     for (const SplitPart& part : plan.parts) {
         PartJob job{part, m_output.HeaderSize() + part.samplesBefore * block, 0, 0};

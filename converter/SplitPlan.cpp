@@ -10,6 +10,7 @@
 
 #include "converter/FrameChain.h"
 #include "converter/FrameWalker.h"
+#include "converter/StreamSurvey.h"
 
 namespace {
 
@@ -177,6 +178,13 @@ bool PlaceWorkerStart(const RunWalk& run, const Recent& recent, std::int64_t fir
     return true;
 }
 
+std::string Refusal(const char* what, const RunWalk& run, std::int64_t frames) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the stream %s after %.1f s", what,
+                  static_cast<double>(run.SamplesBefore(frames)) / run.Format().sampleRate);
+    return text;
+}
+
 } // namespace
 
 SplitPlan PlanSplit(int fd, std::int64_t streamStart, std::int64_t fileSize, int parts,
@@ -198,17 +206,19 @@ SplitPlan PlanSplit(int fd, std::int64_t streamStart, std::int64_t fileSize, int
         minFrames = 60 * plan.format.sampleRate / plan.format.Samples();
     const std::int64_t partFrames = std::max(minFrames, kMinPartFrames);
     parts = static_cast<int>(std::min<std::int64_t>(parts, frames / partFrames));
+    // The last part decodes what follows the run as it comes, which a change of format would
+    // need converted: such a stream is decoded in one piece.
+    if (parts >= 2 && counting.Stop() != nullptr &&
+        SurveyStream(fd, streamStart, fileSize).size() > 1) {
+        plan.refusal = Refusal("changes format", counting, frames);
+        return plan;
+    }
     if (parts < 2) {
         // A stream that would split but for what stops its run should say so.
         const std::int64_t average = counting.Bytes() / frames;
         if (counting.Stop() != nullptr &&
-            (fileSize - counting.Start()) / std::max<std::int64_t>(average, 1) >= 2 * partFrames) {
-            char text[160];
-            std::snprintf(text, sizeof text, "the stream %s after %.1f s", counting.Stop(),
-                          static_cast<double>(counting.SamplesBefore(frames)) /
-                              plan.format.sampleRate);
-            plan.refusal = text;
-        }
+            (fileSize - counting.Start()) / std::max<std::int64_t>(average, 1) >= 2 * partFrames)
+            plan.refusal = Refusal(counting.Stop(), counting, frames);
         return plan;
     }
 

@@ -21,7 +21,7 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-readonly BUILD_PACKAGES=(g++ cmake make ninja-build libmp3lame-dev qt6-base-dev libgl-dev llvm)
+readonly BUILD_PACKAGES=(g++ cmake make ninja-build pkg-config libmp3lame-dev libsoxr-dev qt6-base-dev libgl-dev llvm)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream xvfb xauth xdotool imagemagick
     openbox x11-utils man-db groff-base)
 

@@ -97,7 +97,7 @@ std::vector<KindCase> KindCases() {
         {"WavCutInTheFmtChunkHeader", wav.substr(0, 18), "a WAV file", wav.substr(18)},
         {"RiffCutInItsSize", wav.substr(0, 6), "a RIFF file", wav.substr(6)},
         {"RiffCutInTheForm", wav.substr(0, 10), "a RIFF file", wav.substr(10)},
-        {"Avi", Riff("AVI ", "LIST"s + Le32(0)), "an AVI video"},
+        {"Avi", Riff("AVI ", "LIST"s + Le32(0)), "an AVI file"},
         {"WebP", Riff("WEBP", "VP8 "s + Le32(0)), "a WebP image"},
         {"RiffOfAnotherForm", Riff("RMID", "data"s + Le32(0)), "a RIFF file"},
 

@@ -27,6 +27,8 @@ std::vector<StatusCase> StatusCases() {
         {"DecoderInitFailed", CONVERT_LAME_FAILED, NOTIFY_LAME_FAILED, Outcome::DecoderInitFailed},
         {"WriteFailed", CONVERT_WRITE_FAILED, NOTIFY_WRITE_FAILED, Outcome::WriteFailed},
         {"NoAudio", CONVERT_NO_AUDIO, NOTIFY_NO_AUDIO, Outcome::NoAudio},
+        {"NoSamples", CONVERT_NO_SAMPLES, NOTIFY_NO_SAMPLES, Outcome::NoSamples},
+        {"Undecodable", CONVERT_UNDECODABLE, NOTIFY_UNDECODABLE, Outcome::Undecodable},
     };
 }
 

@@ -130,53 +130,6 @@ TEST_P(ConvertFormat, WritesEveryFrameAsTheReferenceDecodesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConvertFormat, testing::ValuesIn(FormatCases()), RowName());
 
-struct LayoutChangeCase {
-    std::string name;
-    int firstChannels;
-    int secondChannels;
-};
-
-class ConvertLayoutChange : public ConversionTest,
-                            public testing::WithParamInterface<LayoutChangeCase> {};
-
-// LAME's decoder locks onto the layout of the stream's first frame and passes over frames of
-// another channel count as if they were not frames at all. What reaches the WAV is therefore
-// the first part alone, laid out, and described in the header, by its own channel count.
-TEST_P(ConvertLayoutChange, KeepsTheLayoutTheDecoderLocksOnto) {
-    const LayoutChangeCase& row = GetParam();
-    const Bytes first = EncodeMp3({.channels = row.firstChannels, .seconds = 1.0});
-    const Bytes second = EncodeMp3({.channels = row.secondChannels, .seconds = 1.0});
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
-    Bytes stream = first;
-    stream.insert(stream.end(), second.begin(), second.end());
-    const std::vector<Mp3Frame> firstFrames = ScanMp3Frames(first);
-    ASSERT_EQ(ScanMp3Frames(stream).size(), firstFrames.size() + ScanMp3Frames(second).size());
-
-    WavFile wav;
-    ConvertBytes(stream, wav);
-    if (HasFatalFailure())
-        return;
-
-    const ReferencePcm reference = DecodeReference(stream);
-    ASSERT_TRUE(reference.ok);
-    ASSERT_EQ(reference.channels, row.firstChannels);
-    const std::uint32_t blockAlign = 2 * static_cast<std::uint32_t>(reference.channels);
-    EXPECT_EQ(wav.channels, reference.channels);
-    EXPECT_EQ(wav.blockAlign, blockAlign);
-    EXPECT_EQ(wav.byteRate, 44100 * blockAlign);
-    ExpectConsistentSizes(wav);
-    EXPECT_EQ(wav.dataSize, reference.pcm.size());
-    EXPECT_EQ(wav.dataSize, AudioSamples(firstFrames) * blockAlign);
-    EXPECT_TRUE(SameBytes(wav.data, reference.pcm));
-    EXPECT_TRUE(SameBytes(wav.data, DecodeReference(first).pcm));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ConvertLayoutChange,
-                         testing::Values(LayoutChangeCase{"StereoThenMono", 2, 1},
-                                         LayoutChangeCase{"MonoThenStereo", 1, 2}),
-                         RowName());
-
 // The largest difference between two runs of 16-bit little-endian samples of equal length.
 int MaxSampleDifference(const Bytes& a, const Bytes& b) {
     int largest = 0;

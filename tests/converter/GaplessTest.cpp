@@ -102,8 +102,8 @@ TEST_P(GaplessTest, KeepsEveryDecodedSampleWithoutALameTag) {
 INSTANTIATE_TEST_SUITE_P(Streams, GaplessTest, testing::ValuesIn(GaplessCases()), RowName());
 
 // What is left of a tagged stream cut after its first audio frame is all delay and padding: no
-// audio, rather than an empty WAV.
-TEST(GaplessCutShortTest, StreamShorterThanTheDelayHasNoAudio) {
+// samples, rather than an empty WAV, and a failure that says so.
+TEST(GaplessCutShortTest, StreamShorterThanTheDelayHasNoSamples) {
     const Bytes mp3 = EncodeMp3({.infoTag = true, .seconds = 1.0});
     const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
     ASSERT_GE(frames.size(), 2u);
@@ -115,7 +115,10 @@ TEST(GaplessCutShortTest, StreamShorterThanTheDelayHasNoAudio) {
     AudioConverter converter;
     EXPECT_EQ(converter.ConvertFile(dir.File("cut.mp3").c_str(), dir.File("cut.wav").c_str(),
                                     nullptr, {.gapless = true}),
-              CONVERT_NO_AUDIO);
+              CONVERT_NO_SAMPLES);
+    EXPECT_STREQ(converter.Message(), ("FATAL ERROR: file '" + dir.File("cut.mp3") +
+                                       "': the stream's LAME tag leaves no samples. Aborting!\n")
+                                          .c_str());
     EXPECT_FALSE(FileExists(dir.File("cut.wav")));
 }
 

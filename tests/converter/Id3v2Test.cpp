@@ -65,6 +65,7 @@ struct SkipCase {
     std::string name;
     Bytes input;
     std::int64_t expected;
+    bool pastTheEnd = false;
 };
 
 std::vector<SkipCase> SkipCases() {
@@ -77,9 +78,10 @@ std::vector<SkipCase> SkipCases() {
         {"TagWithFooter", Concat({v4, audio}), 220},
         {"TwoTagsInARow", Concat({v3, v4, audio}), 310 + 220},
         {"TagIsTheWholeFile", v3, 310},
-        // Whatever audio such a file holds lies inside the claim: the tag is not trusted.
-        {"TagClaimingPastTheEnd", Concat({MakeId3v2Header(3, 100000, 0), audio}), 0},
-        {"SecondTagClaimingPastTheEnd", Concat({v3, MakeId3v2Header(4, 100000, 0), audio}), 310},
+        // Nothing inside a tag's claim is audio, whatever it looks like: such a file is a tag.
+        {"TagClaimingPastTheEnd", Concat({MakeId3v2Header(3, 100000, 0), audio}), 0, true},
+        {"SecondTagClaimingPastTheEnd", Concat({v3, MakeId3v2Header(4, 100000, 0), audio}), 310,
+         true},
         {"TooShortForAHeader", Bytes{'I', 'D', '3', 3, 0}, 0},
     };
 }
@@ -91,7 +93,9 @@ TEST_P(SkipId3v2TagsRows, LeavesTheInputAtTheFirstByteAfterTheTags) {
     Bytes input = row.input;
     std::FILE* stream = fmemopen(input.data(), input.size(), "rb");
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(SkipId3v2Tags(stream, static_cast<std::int64_t>(input.size())), row.expected);
+    const SkippedTags skipped = SkipId3v2Tags(stream, static_cast<std::int64_t>(input.size()));
+    EXPECT_EQ(skipped.bytes, row.expected);
+    EXPECT_EQ(skipped.pastTheEnd, row.pastTheEnd);
     EXPECT_EQ(ftello(stream), row.expected);
     std::fclose(stream);
 }

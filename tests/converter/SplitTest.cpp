@@ -85,12 +85,15 @@ std::vector<SplitCase> SplitCases() {
              return Joined(
                  {MakeId3v2Tag(3, 5000, false), Encode({.seconds = 12.0}), ApeTag(), Id3v1Tag()});
          }},
+        // What follows a change of format is converted to the WAV's format as it is decoded,
+        // which a part can't do: such a stream is decoded in one piece.
         {"FormatChange",
          [] {
              return Joined(
                  {Encode({.seconds = 12.0}),
                   Encode({.sampleRate = 22050, .channels = 1, .bitrateKbps = 64, .seconds = 4.0})});
-         }},
+         },
+         false, false},
         {"DamagedFrameNearASplit", DamagedNearTheMiddle},
         {"TooShortToSplit", [] { return Encode({.seconds = 0.5}); }, false, false},
     };
@@ -245,7 +248,7 @@ TEST_P(SplitFallbackTest, GivesTheBytesOfOnePieceAndSaysWhy) {
     EXPECT_EQ(split.status, CONVERT_OK);
     EXPECT_EQ(split.parts, 1);
     EXPECT_TRUE(SameBytes(split.wav, whole.wav));
-    EXPECT_THAT(split.warnings, testing::ElementsAre(testing::MatchesRegex(
+    EXPECT_THAT(split.warnings, testing::Contains(testing::MatchesRegex(
                                     "WARNING: decoded in one piece: " + row.warning)));
 }
 

@@ -263,11 +263,11 @@ std::vector<BadInputRow> BadInputRows() {
          [](BadInput& in) { return TruncatedAtAFramesOwnData(in, true); }},
         {"TruncatedRightAfterAFramesOwnData", Converts, false,
          [](BadInput& in) { return TruncatedAtAFramesOwnData(in, false); }},
-        // The engine does not skip a tag that claims to run past the end of the file: the
-        // decoder is fed the tag's bytes and finds the frames behind them.
-        {"Id3v2ClaimingMoreThanTheFile", Converts, false,
+        // Whatever lies inside a tag's claim is the tag's: a tag that claims to run past the end
+        // of the file leaves nothing to decode, and the decoder is fed nothing.
+        {"Id3v2ClaimingMoreThanTheFile", NoAudio, false,
          [](BadInput& in) {
-             return HoldsTheAudio(in, Joined({Id3v2ClaimingTooMuch(), Fixture()}));
+             return HoldsNoAudio(in, Joined({Id3v2ClaimingTooMuch(), Fixture()}), {}, "only a tag");
          }},
         {"Id3v2WithFooter", Converts, false,
          [](BadInput& in) {
