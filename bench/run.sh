@@ -51,7 +51,7 @@ Step() { printf '==> %s\n' "$*"; }
 
 # --- Tools -------------------------------------------------------------------------------------
 # The peers, the GNU time that reports peak RSS, and what the build needs.
-PACKAGES=(lame mpg123 ffmpeg time cmake ninja-build g++ libmp3lame-dev)
+PACKAGES=(lame mpg123 ffmpeg time cmake ninja-build g++ pkg-config libmp3lame-dev libsoxr-dev)
 missing=()
 for package in "${PACKAGES[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

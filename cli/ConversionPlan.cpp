@@ -4,6 +4,7 @@
 
 #include "cli/FileIdentity.h"
 #include "cli/OutputNaming.h"
+#include "converter/AudioConverter.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string Refusal(const std::vector<Job>& jobs, const std::vector<FileIdentity
 } // namespace
 
 std::string EngineInputPath(const Job& job) {
-    return job.input == kStandardStream ? "/dev/stdin" : job.input;
+    return job.input == kStandardStream ? kStandardInput : job.input;
 }
 
 std::string EngineOutputPath(const Job& job) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <lame/lame.h>
 
@@ -44,10 +47,21 @@ struct LameCloser {
 };
 using LameContext = std::unique_ptr<std::remove_pointer_t<lame_t>, LameCloser>;
 
+std::FILE* FromStandardInput() {
+    const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    std::FILE* input = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (input == nullptr && fd >= 0)
+        close(fd);
+    return input;
+}
+
 // A directory opens for reading but yields no bytes: it is no more readable than a missing
 // file.
 InputFile OpenInput(const char* path, struct stat& info) {
-    InputFile input(std::fopen(path, "rb"));
+    // Standard input is the descriptor the program was given, wherever it stands: opened again
+    // by name, a socket would fail and a file would start over from its first byte.
+    InputFile input(std::strcmp(path, kStandardInput) == 0 ? FromStandardInput()
+                                                           : std::fopen(path, "rb"));
     if (input && fstat(fileno(input.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
         input.reset();
         errno = EISDIR;
@@ -55,10 +69,13 @@ InputFile OpenInput(const char* path, struct stat& info) {
     return input;
 }
 
+// The bytes from where the input stands to its end; -1 when it can't seek.
 std::int64_t MeasureSize(std::FILE* input) {
-    fseeko(input, 0, SEEK_END);
-    const std::int64_t size = ftello(input);
-    fseeko(input, 0, SEEK_SET);
+    const off_t start = ftello(input);
+    if (start < 0 || fseeko(input, 0, SEEK_END) != 0)
+        return -1;
+    const std::int64_t size = ftello(input) - start;
+    fseeko(input, start, SEEK_SET);
     return size;
 }
 

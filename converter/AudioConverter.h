@@ -33,6 +33,9 @@ struct ConvertOptions {
     DiagnosticSink diagnostics = nullptr;
 };
 
+// The path that stands for the program's standard input.
+inline constexpr char kStandardInput[] = "/dev/stdin";
+
 // Decodes one MP3 file into a 16-bit PCM WAV file at the stream's own rate and channel count.
 // The LAME decoder keeps process-wide state: two conversions must never run at once in one
 // process.

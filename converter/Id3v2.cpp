@@ -36,7 +36,7 @@ SkippedTags SkipId3v2Tags(std::FILE* input, std::int64_t fileSize) {
         const std::int64_t tagSize = Id3v2TagSize(header);
         if (tagSize == 0)
             break;
-        if (position + tagSize > fileSize) {
+        if (position - start + tagSize > fileSize) {
             fseeko(input, position, SEEK_SET);
             return {position - start, true};
         }

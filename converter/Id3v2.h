@@ -14,7 +14,8 @@ struct SkippedTags {
     bool pastTheEnd = false; // the last tag claims more bytes than the input holds
 };
 
-// Moves the input past every ID3v2 tag that starts at its position and says how many bytes it
-// passed over; an input that can't seek (a pipe) is left untouched. A tag that claims to run past
-// the end of the input leaves nothing to decode: nothing inside its claim is audio.
+// Moves the input past every ID3v2 tag that starts at its position, of which fileSize bytes are
+// left, and says how many bytes it passed over; an input that can't seek (a pipe) is left
+// untouched. A tag that claims to run past the end of the input leaves nothing to decode: nothing
+// inside its claim is audio.
 SkippedTags SkipId3v2Tags(std::FILE* input, std::int64_t fileSize);

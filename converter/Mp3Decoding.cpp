@@ -36,7 +36,8 @@ void Mp3Decoding::Run() {
     ReadTag();
     Survey();
     for (std::size_t i = 0; i < std::max<std::size_t>(m_stretches.size(), 1); ++i) {
-        const std::int64_t end = i + 1 < m_stretches.size() ? m_stretches[i + 1].offset : INT64_MAX;
+        const std::int64_t end =
+            i + 1 < m_stretches.size() ? m_stretches[i + 1].offset - m_input.Origin() : INT64_MAX;
         if (!DecodeStretch(end, i == 0))
             return;
     }
@@ -59,9 +60,10 @@ void Mp3Decoding::ReadTag() {
 // that lasts longest. A pipe can't be read twice: its WAV takes the first frame's format.
 void Mp3Decoding::Survey() {
     struct stat info {};
-    if (fstat(fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode))
+    if (fstat(fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode) || m_input.Origin() < 0)
         return;
-    m_stretches = SurveyStream(fileno(m_file), m_input.BytesRead(), m_fileSize);
+    m_stretches = SurveyStream(fileno(m_file), m_input.Origin() + m_input.BytesRead(),
+                               m_input.Origin() + m_fileSize);
     if (m_stretches.size() > 1) {
         const StreamStretch& longest = LongestStretch(m_stretches);
         m_change.emplace(longest.sampleRate, longest.channels);

@@ -30,7 +30,7 @@ std::uint32_t Le32(const unsigned char* at) {
 } // namespace
 
 Mp3Input::Mp3Input(std::FILE* input, std::int64_t fileSize)
-    : m_input(input), m_fileSize(fileSize) {}
+    : m_input(input), m_fileSize(fileSize), m_origin(ftello(input)) {}
 
 bool Mp3Input::FindAudio() {
     // A tag says how long it is, and cover pictures are full of false frame headers: no audio is

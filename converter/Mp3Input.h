@@ -34,6 +34,8 @@ public:
 
     // Bytes passed over or handed out so far.
     std::int64_t BytesRead() const { return m_bufferOffset + static_cast<std::int64_t>(m_begin); }
+    // Where in the file the input started (standard input may stand anywhere); -1 for a pipe.
+    std::int64_t Origin() const { return m_origin; }
 
 private:
     // What the search needs at hand: a chain of frames, and a tag frame and a frame cut short
@@ -54,6 +56,7 @@ private:
 
     std::FILE* m_input;
     std::int64_t m_fileSize;
+    std::int64_t m_origin;
     std::int64_t m_bufferOffset = 0; // where the buffer's first byte lies in the input
     std::size_t m_begin = 0;
     std::size_t m_end = 0;

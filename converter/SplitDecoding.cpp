@@ -103,11 +103,11 @@ SplitDecoding::Result SplitDecoding::Run(int parts, std::int64_t minFrames) {
 }
 
 // Workers read the input at offsets of their own and write the WAV at theirs: both must be
-// files, and the WAV one of ours, aside.
+// files, the input read from its start, and the WAV one of ours, aside.
 bool SplitDecoding::Eligible(int parts) {
     struct stat input {};
     return parts >= 2 && fstat(fileno(m_input), &input) == 0 && S_ISREG(input.st_mode) &&
-           m_output.AsideDescriptor() >= 0;
+           ftello(m_input) == 0 && m_output.AsideDescriptor() >= 0;
 }
 
 bool SplitDecoding::FindStream(std::int64_t& streamStart) {

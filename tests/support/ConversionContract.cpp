@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+
 #include <sys/stat.h>
 
 #include "converter/AudioConverter.h"

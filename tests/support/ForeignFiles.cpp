@@ -6,29 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/ByteWriters.h"
 #include "tests/support/Mp3Frames.h"
 
 namespace {
-
-void PutLe16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<unsigned char>(value));
-    out.push_back(static_cast<unsigned char>(value >> 8));
-}
-
-void PutLe32(Bytes& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void PutBe16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<unsigned char>(value >> 8));
-    out.push_back(static_cast<unsigned char>(value));
-}
-
-void PutBe32(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
 
 void PutText(Bytes& out, const char* text) {
     out.insert(out.end(), text, text + std::strlen(text));

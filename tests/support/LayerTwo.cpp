@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tests/support/ByteWriters.h"
+
 namespace {
 
 // 144 * 192000 / 48000: a whole number of bytes, so no frame needs the padding byte.
@@ -33,23 +35,6 @@ constexpr unsigned kOneScaleFactor = 2;
 constexpr std::array<unsigned, 4> kLeftPeriod = {3, 6, 3, 0};
 constexpr std::array<unsigned, 6> kRightPeriod = {3, 6, 6, 3, 0, 0};
 constexpr std::size_t kSamplesPerSubband = 36;
-
-class BitWriter {
-public:
-    explicit BitWriter(Bytes& out) : m_out(out) {}
-    void Put(unsigned value, int bits) {
-        for (int bit = bits - 1; bit >= 0; --bit) {
-            if (m_used % 8 == 0)
-                m_out.push_back(0);
-            m_out.back() |= static_cast<unsigned char>(((value >> bit) & 1u) << (7 - m_used % 8));
-            ++m_used;
-        }
-    }
-
-private:
-    Bytes& m_out;
-    std::size_t m_used = 0;
-};
 
 // Only subband 0 carries audio, in both channels; every other allocation is 0, which leaves
 // those subbands without scale factors or samples.
