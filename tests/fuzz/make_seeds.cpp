@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/Containers.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ForeignFiles.h"
 #include "tests/support/Id3Tags.h"
+#include "tests/support/LayerOne.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/LayerTwo.h"
 #include "tests/support/Mp3Synth.h"
 
@@ -33,6 +36,13 @@ Bytes Prefix(const Bytes& bytes, std::size_t size) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(size, bytes.size())));
 }
 
+// The Info frame, half the frame after it, then the rest of the stream.
+Bytes InfoFrameThenCutFrame(const Bytes& mp3) {
+    const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
+    return Join({Prefix(mp3, frames[1].offset + frames[1].length / 2),
+                 Bytes(mp3.begin() + static_cast<long>(frames[2].offset), mp3.end())});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +52,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const Bytes stereo = Encode(44100, 2, 128, 0.3);
+    const Bytes vbr = Encode(44100, 2, 128, 0.4, true);
     const Bytes id3v1 = Join({{'T', 'A', 'G'}, Bytes(125, ' ')});
     const Bytes ape = Join({{'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X'}, Bytes(24, 0)});
     const struct {
@@ -52,7 +63,7 @@ int main(int argc, char** argv) {
         {"stereo-mpeg1", stereo},
         {"mono-mpeg2", Encode(22050, 1, 32, 0.3)},
         {"stereo-mpeg25", Encode(8000, 2, 16, 0.5)},
-        {"vbr-info", Encode(44100, 2, 128, 0.4, true)},
+        {"vbr-info", vbr},
         {"id3v23-picture", Join({MakeId3v2Tag(3, 6000, false), stereo})},
         {"id3v24-footer", Join({MakeId3v2Tag(4, 600, true), stereo})},
         {"two-id3v2-tags", Join({MakeId3v2Tag(3, 300, false), MakeId3v2Tag(4, 300, true), stereo})},
@@ -67,6 +78,15 @@ int main(int argc, char** argv) {
         {"ogg-vorbis", Prefix(OggVorbisFile(), 2000)},
         {"concatenated-formats",
          Join({Encode(44100, 2, 128, 0.2), Encode(22050, 1, 32, 0.2), Encode(8000, 2, 16, 0.3)})},
+        {"rate-change", Join({Encode(44100, 2, 128, 0.2), Encode(48000, 2, 128, 0.3)})},
+        {"info-frame-then-cut-frame", InfoFrameThenCutFrame(vbr)},
+        {"one-frame-then-ape-tag", Join({Prefix(stereo, 417), ape})},
+        {"mpeg-program-stream", MpegProgramStreamWithMp3(stereo)},
+        {"avi", AviWithMp3(stereo)},
+        {"transport-stream", TransportStreamWithMp3(stereo)},
+        {"layer-one-stereo", LayerOneStream({.seconds = 0.1})},
+        {"layer-one-joint-stereo",
+         LayerOneStream({.mode = LayerOneMode::JointStereo, .modeExt = 2, .seconds = 0.1})},
     };
     for (const auto& seed : seeds) {
         if (seed.bytes.empty() || !WriteFileBytes(dir + "/" + seed.name + ".mp3", seed.bytes)) {
