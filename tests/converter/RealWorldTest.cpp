@@ -154,6 +154,14 @@ std::vector<RealWorldCase> RealWorldCases() {
                                .seconds = 0.1});
          },
          true, CONVERT_OK, nullptr, 1600},
+        // Two 72-byte frames: fewer bytes than the decoder looks ahead of a stream's first frame.
+        {"StreamShorterThanTheDecodersLookaheadConverts",
+         [] {
+             const Bytes mp3 = EncodeMp3({.sampleRate = 8000, .channels = 1, .bitrateKbps = 8});
+             return Bytes(mp3.begin(),
+                          mp3.begin() + static_cast<long>(ScanMp3Frames(mp3)[2].offset));
+         },
+         false, CONVERT_OK, nullptr, 2 * 576},
         {"OneFrameThenApeTagConverts", [] { return OneFrameThen(ApeTag()); }, false, CONVERT_OK,
          whole},
         {"OneFrameThenId3v1TagConverts", [] { return OneFrameThen(Id3v1Tag()); }, false, CONVERT_OK,
