@@ -82,8 +82,9 @@ bool Mp3Decoding::DecodeStretch(std::int64_t end, bool first) {
     // The decoder takes a stream's first frame only once it holds 194 bytes from its header on,
     // enough to tell an Info frame: a stream shorter than that, behind its Info frame or not, is
     // never decoded. Zeros hold no frame header, so they add no audio of their own.
-    bool padded = !first || m_decodedSamples > 0;
-    if (!DecodeAndDrain(
+    bool padded = false;
+    if (first && m_decodedSamples == 0 &&
+        !DecodeAndDrain(
             [&] {
                 return std::exchange(padded, true) ? std::span<unsigned char>()
                                                    : std::span<unsigned char>(m_padding);

@@ -45,7 +45,7 @@ bool Mp3Input::FindAudio() {
     const std::ptrdiff_t payload = RiffPayload();
     if (payload < 0)
         return false;
-    m_begin = static_cast<std::size_t>(payload);
+    m_begin += static_cast<std::size_t>(payload);
 
     const std::int64_t searchEnd = BytesRead() + kSearchLimit;
     for (;;) {
@@ -127,13 +127,15 @@ void Mp3Input::Refill() {
 }
 
 std::ptrdiff_t Mp3Input::RiffPayload() const {
-    if (m_end < kRiffHeaderSize || std::memcmp(m_buffer, "RIFF", 4) != 0 ||
-        std::memcmp(m_buffer + 8, "WAVE", 4) != 0)
+    const unsigned char* const head = m_buffer + m_begin;
+    const std::size_t held = m_end - m_begin;
+    if (held < kRiffHeaderSize || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
         return 0;
     bool mpeg = true;
-    for (std::size_t at = kRiffHeaderSize; at + kChunkHeaderSize <= m_end;) {
-        const unsigned char* chunk = m_buffer + at;
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && at + kChunkHeaderSize + 2 <= m_end) {
+    for (std::size_t at = kRiffHeaderSize; at + kChunkHeaderSize <= held;) {
+        const unsigned char* chunk = head + at;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && at + kChunkHeaderSize + 2 <= held) {
             const std::uint32_t tag = Le16(chunk + kChunkHeaderSize);
             mpeg = tag == kWaveFormatMpeg || tag == kWaveFormatMpegLayer3;
         }

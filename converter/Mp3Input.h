@@ -48,8 +48,8 @@ private:
     // runs past the end.
     bool SkipBufferedTags();
     bool StartsInfoFrameBeforeChain() const;
-    // Where the MPEG data of a RIFF/WAVE file starts in the buffer: 0 when the buffer does not
-    // start with one, -1 when it holds another format.
+    // Where the MPEG data of a RIFF/WAVE file starts, counted from m_begin: 0 when no such file
+    // starts there, -1 when it holds another format.
     std::ptrdiff_t RiffPayload() const;
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
