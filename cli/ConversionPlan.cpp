@@ -12,10 +12,12 @@ namespace {
 constexpr char kStandardInputName[] = "stdin";
 
 // Standard input, a FIFO, a terminal: anything that is neither a file nor a folder (which fails
-// as unreadable, like a missing file).
+// as unreadable, like a missing file). A name under /dev or /proc (/dev/stdin, /proc/self/fd/0)
+// stands for whatever the process was given, even a file, and has no folder to put a WAV in.
 bool IsStream(const std::string& input) {
     struct stat info {};
-    return input == kStandardStream ||
+    return input == kStandardStream || input.rfind("/dev/", 0) == 0 ||
+           input.rfind("/proc/", 0) == 0 ||
            (stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,15 +28,39 @@ bool CheckOutputDirectory(const std::string& dir) {
     return error == 0;
 }
 
+// What was printed on standard output reached it; said on standard error when not.
+bool Delivered() {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return true;
+    std::fprintf(stderr, "%s: can't write to standard output: %s\n", kProgramName,
+                 std::strerror(errno));
+    return false;
+}
+
+// Whether the WAV would go to a terminal: standard output, or a path that names one, such as
+// /dev/tty or /dev/stdout.
+bool WritesToTerminal(const std::string& output) {
+    if (output == kStandardStream)
+        return isatty(STDOUT_FILENO) == 1;
+    struct stat info {};
+    if (stat(output.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
+    const int fd = open(output.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const bool terminal = fd >= 0 && isatty(fd) == 1;
+    if (fd >= 0)
+        close(fd);
+    return terminal;
+}
+
 int Run(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     switch (parsed.command) {
     case Command::Help:
         std::fputs(UsageText(), stdout);
-        return kExitAllConverted;
+        return Delivered() ? kExitAllConverted : kExitSomeFailed;
     case Command::Version:
         std::printf("%s %s\n", kProgramName, VELORIN_VERSION);
-        return kExitAllConverted;
+        return Delivered() ? kExitAllConverted : kExitSomeFailed;
     case Command::UsageError:
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
         return kExitUsage;
@@ -45,7 +70,7 @@ int Run(int argc, char** argv) {
     const Options& options = parsed.options;
     if (!options.outputDir.empty() && !CheckOutputDirectory(options.outputDir))
         return kExitSomeFailed;
-    if (options.outputFile == kStandardStream && isatty(STDOUT_FILENO) == 1) {
+    if (!options.outputFile.empty() && WritesToTerminal(options.outputFile)) {
         std::fprintf(stderr, "%s: refusing to write audio to a terminal\n", kProgramName);
         return kExitSomeFailed;
     }
