@@ -43,6 +43,8 @@ std::string FindContractViolation(const ConversionResult& result) {
     case CONVERT_LAME_FAILED:
     case CONVERT_WRITE_FAILED:
     case CONVERT_NO_AUDIO:
+    case CONVERT_NO_SAMPLES:
+    case CONVERT_UNDECODABLE:
         break;
     default:
         return "undefined status " + std::to_string(result.status);
