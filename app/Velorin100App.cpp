@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Velorin100Dlg.h"
+#include "converter/PendingOutput.h"
 
 BEGIN_MESSAGE_MAP(CVelorin100App, CWinApp)
 ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -28,6 +29,9 @@ BOOL CVelorin100App::InitInstance() {
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+
+    // A conversion writes its WAV into a hidden file: a signal that ends the program removes it.
+    RemovePendingOutputOnSignals();
 
     CVelorin100Dlg dlg;
     m_pMainWnd = &dlg;

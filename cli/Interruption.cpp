@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Exit statuses from 128 up say which signal ended the program, as a shell reports it.
 constexpr int kSignalExitBase = 128;
 constexpr int kMaxWorkers = 1024;
@@ -35,7 +34,7 @@ volatile std::sig_atomic_t g_workerCount = 0;
 pid_t g_mainProcess = 0;
 
 // Only what is async-signal-safe: kill, waitpid, lstat, unlink, _exit.
-void OnEndingSignal(int signal) {
+void CleanUp(int signal) {
     if (getpid() == g_mainProcess) {
         for (int i = 0; i < g_workerCount; ++i)
             kill(g_workers[i], signal);
@@ -49,7 +48,18 @@ void OnEndingSignal(int signal) {
     if (g_claim.set != 0 && lstat(g_claim.path, &info) == 0 && S_ISREG(info.st_mode) &&
         info.st_dev == g_claim.device && info.st_ino == g_claim.inode)
         unlink(g_claim.path);
+}
+
+void OnEndingSignal(int signal) {
+    CleanUp(signal);
     _exit(kSignalExitBase + signal);
+}
+
+// The handler is reset to the default action as it runs: raised again, the signal ends the
+// program with its core dump.
+void OnFault(int signal) {
+    CleanUp(signal);
+    raise(signal);
 }
 
 } // namespace
@@ -60,10 +70,16 @@ void InstallInterruptionHandlers() {
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     // One ending signal at a time: a second one waits until the first has ended the program.
-    for (const int signal : kEndingSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (const int signal : kEndingSignals)
-        sigaction(signal, &action, nullptr);
+    ForEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    ForEachEndingSignal([&](int signal) { HandleIfDefault(signal, action); });
+    action.sa_handler = OnFault;
+    action.sa_flags = SA_RESETHAND;
+    for (const int signal : kFaultSignals)
+        HandleIfDefault(signal, action);
+    // A write past the file size limit fails with its reason, and the conversion with it.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    HandleIfDefault(SIGXFSZ, ignore);
 }
 
 void WatchClaimedOutput(const OutputClaim* claim) {

@@ -15,6 +15,13 @@ namespace {
 char g_path[PATH_MAX];
 volatile std::sig_atomic_t g_set = 0;
 
+// The handler is reset to the default action as it runs: raising the signal again ends the
+// program as the signal would have, with a core dump where it makes one.
+void RemoveAndEnd(int signal) {
+    RemovePendingOutput();
+    raise(signal);
+}
+
 } // namespace
 
 void SetPendingOutput(const char* path) {
@@ -32,11 +39,31 @@ void RemovePendingOutput() {
     g_set = 0;
 }
 
+void RemovePendingOutputOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = RemoveAndEnd;
+    sigemptyset(&action.sa_mask);
+    // Once: a signal that comes back while its default action is in place ends the program.
+    action.sa_flags = SA_RESETHAND;
+    ForEachEndingSignal([&](int signal) { HandleIfDefault(signal, action); });
+    for (const int signal : kFaultSignals)
+        HandleIfDefault(signal, action);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    HandleIfDefault(SIGXFSZ, ignore);
+}
+
+void HandleIfDefault(int signal, const struct sigaction& action) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        (current.sa_flags & SA_SIGINFO) == 0)
+        sigaction(signal, &action, nullptr);
+}
+
 BlockedEndingSignals::BlockedEndingSignals() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&ending, signal);
+    ForEachEndingSignal([&](int signal) { sigaddset(&ending, signal); });
     pthread_sigmask(SIG_BLOCK, &ending, &m_previous);
 }
 

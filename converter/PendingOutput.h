@@ -12,9 +12,36 @@ void SetPendingOutput(const char* path);
 // Removes the recorded file, if any. Safe to call from a signal handler.
 void RemovePendingOutput();
 
-// Holds off SIGINT, SIGTERM and SIGHUP, on which a program ends cleanly, for as long as it lives:
-// around what a handler must never see half done, such as making the hidden file and recording
-// it.
+// The signals sent to a process, whose default action ends it: a program that ends on one removes
+// its hidden file first. (SIGXFSZ is not among them: a program ignores it, so that a write past
+// the file size limit fails with its reason instead.)
+inline constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE,
+                                         SIGALRM, SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM,
+                                         SIGPROF, SIGSTKFLT, SIGPOLL, SIGPWR};
+// The signals a fault raises, whose default action ends the process with a core dump: the hidden
+// file is removed and the signal raised again, so the dump still comes.
+inline constexpr int kFaultSignals[] = {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP};
+
+// Calls f with each signal of kEndingSignals and each real-time signal, whose default action
+// ends the process too.
+template <class F> void ForEachEndingSignal(F f) {
+    for (const int signal : kEndingSignals)
+        f(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        f(signal);
+}
+
+// For a program without handlers of its own: every ending signal, the real-time ones included,
+// removes the hidden file and ends the program with the signal's default action; SIGXFSZ is
+// ignored. A signal the program was started ignoring (nohup's SIGHUP), or that a library set up
+// to handle, is left as it is.
+void RemovePendingOutputOnSignals();
+
+// Installs action for signal, unless the signal is ignored or handled already.
+void HandleIfDefault(int signal, const struct sigaction& action);
+
+// Holds off the ending signals, the real-time ones included, for as long as it lives: around what
+// a handler must never see half done, such as making the hidden file and recording it.
 class BlockedEndingSignals {
 public:
     BlockedEndingSignals();

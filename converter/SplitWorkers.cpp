@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "converter/PendingOutput.h"
+
 extern char** environ;
 
 namespace {
@@ -98,8 +100,7 @@ bool SplitWorkers::Start(const std::string& program, const PartJob& job, int inp
     posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        sigaddset(&ending, signal);
+    ForEachEndingSignal([&](int signal) { sigaddset(&ending, signal); });
     posix_spawnattr_setsigdefault(&attributes, &ending);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     Worker worker;

@@ -56,9 +56,17 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        if (posix_spawn(&m_pid, VELORIN_CONVERT_PATH, &actions, nullptr, pointers.data(),
+        // The command starts as from a shell, whatever this test process ignores (SIGPIPE).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t all;
+        sigfillset(&all);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&m_pid, VELORIN_CONVERT_PATH, &actions, &attributes, pointers.data(),
                         environ) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -301,13 +309,17 @@ TEST_P(SignalTest, RemovesWhatTheConversionWroteAndEndsWithTheSignal) {
     EXPECT_EQ(NamesIn(Path("out")), std::set<std::string>{"in0.wav"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
-                         testing::Values(SignalCase{"Interrupt", SIGINT, 1},
-                                         SignalCase{"Terminate", SIGTERM, 1},
-                                         SignalCase{"HangUp", SIGHUP, 1},
-                                         SignalCase{"InterruptTwoWorkers", SIGINT, 2},
-                                         SignalCase{"TerminateTwoWorkers", SIGTERM, 2}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalTest,
+    testing::Values(SignalCase{"Interrupt", SIGINT, 1}, SignalCase{"Terminate", SIGTERM, 1},
+                    SignalCase{"HangUp", SIGHUP, 1}, SignalCase{"Quit", SIGQUIT, 1},
+                    SignalCase{"BrokenPipe", SIGPIPE, 1}, SignalCase{"Alarm", SIGALRM, 1},
+                    SignalCase{"User1", SIGUSR1, 1}, SignalCase{"User2", SIGUSR2, 1},
+                    SignalCase{"CpuLimit", SIGXCPU, 1}, SignalCase{"VirtualTimer", SIGVTALRM, 1},
+                    SignalCase{"Profiling", SIGPROF, 1}, SignalCase{"RealTime", SIGRTMIN + 3, 1},
+                    SignalCase{"InterruptTwoWorkers", SIGINT, 2},
+                    SignalCase{"TerminateTwoWorkers", SIGTERM, 2}),
+    RowName());
 
 // Standard input and output: the WAV's samples are those of a conversion from file to file;
 // where standard output can't seek back, the provisional header stays and a warning says so.
