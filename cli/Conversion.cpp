@@ -8,6 +8,7 @@
 
 #include "cli/FileKind.h"
 #include "cli/Options.h"
+#include "cli/PrintableName.h"
 #include "converter/ConversionMath.h"
 
 namespace {
@@ -69,9 +70,9 @@ void WarnOfCappedLength(const Job& job, const AudioConverter& converter) {
     const std::int64_t beyond = converter.DataBytes() - std::int64_t{kMaxWaveDataLength};
     if (beyond <= 0 || bytesPerSecond <= 0)
         return;
-    PrintLine(std::string(kProgramName) + ": " + job.input + ": warning: a WAV header counts " +
-              Duration(kMaxWaveDataLength / bytesPerSecond) + " of this audio, so readers miss " +
-              "the last " + Duration(beyond / bytesPerSecond) +
+    PrintLine(std::string(kProgramName) + ": " + PrintableName(job.input) +
+              ": warning: a WAV header counts " + Duration(kMaxWaveDataLength / bytesPerSecond) +
+              " of this audio, so readers miss " + "the last " + Duration(beyond / bytesPerSecond) +
               "; --rf64 writes an RF64 file that holds it all");
 }
 
@@ -88,7 +89,7 @@ JobResult ConvertInThisProcess(const Job& job, const ConversionSettings& setting
                                ProgressBar* bar) {
     g_run = {bar, settings.quiet, 0};
     if (bar != nullptr)
-        bar->Begin(job.input);
+        bar->Begin(PrintableName(job.input));
     ConvertOptions options = settings.engine;
     options.diagnostics = OnDiagnostic;
     AudioConverter converter;

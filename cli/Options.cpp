@@ -7,6 +7,8 @@
 
 #include <getopt.h>
 
+#include "cli/PrintableName.h"
+
 namespace {
 
 // Long options without a short form take codes beyond any character.
@@ -29,7 +31,7 @@ constexpr option kLongOptions[] = {{"output", required_argument, nullptr, 'o'},
 constexpr char kShortOptions[] = "o:d:fqj:hV";
 
 ParsedCommandLine UsageError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgramName, PrintableName(message).c_str());
     return {};
 }
 

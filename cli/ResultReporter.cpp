@@ -3,13 +3,17 @@
 #include <cstdio>
 
 #include "cli/Options.h"
+#include "cli/PrintableName.h"
 
 void ResultReporter::Converted(const Job& job) const {
     if (m_quiet)
         return;
-    std::fprintf(stderr, "converted %s -> %s\n", job.input.c_str(), job.output.c_str());
+    std::fprintf(stderr, "converted %s -> %s\n", PrintableName(job.input).c_str(),
+                 PrintableName(job.output).c_str());
 }
 
 void ResultReporter::NotConverted(const Job& job, const std::string& reason) const {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgramName, job.input.c_str(), reason.c_str());
+    // The reason may name the output, or another input.
+    std::fprintf(stderr, "%s: %s: %s\n", kProgramName, PrintableName(job.input).c_str(),
+                 PrintableName(reason).c_str());
 }

@@ -12,6 +12,7 @@
 #include "cli/ConversionPlan.h"
 #include "cli/Interruption.h"
 #include "cli/Options.h"
+#include "cli/PrintableName.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ bool CheckOutputDirectory(const std::string& dir) {
     struct stat info {};
     const int error = stat(dir.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
     if (error != 0)
-        std::fprintf(stderr, "%s: %s: %s\n", kProgramName, dir.c_str(), std::strerror(error));
+        std::fprintf(stderr, "%s: %s: %s\n", kProgramName, PrintableName(dir).c_str(),
+                     std::strerror(error));
     return error == 0;
 }
 

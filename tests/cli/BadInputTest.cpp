@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/PrintableName.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/support/BadInputs.h"
 #include "tests/support/RowName.h"
@@ -88,14 +89,17 @@ TEST_P(CliBadInput, FailsCleanlyOrConvertsWhatIsThere) {
     EXPECT_EQ(run.out, "");
     if (row.outcome == BadInputOutcome::Converts) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.err.find("converted " + input.mp3Path + " -> " + input.wavPath + "\n"),
+        // Names are printed escaped, as ls -b prints them.
+        EXPECT_NE(run.err.find("converted " + PrintableName(input.mp3Path) + " -> " +
+                               PrintableName(input.wavPath) + "\n"),
                   std::string::npos)
             << run.err;
         EXPECT_EQ(run.err.find(kCommand), std::string::npos) << run.err;
     } else {
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(HasOnlyTheCommandsLine(run.err, std::string(kCommand) + ": " + input.mp3Path +
-                                                        ": " + input.cliReason + "\n"));
+        EXPECT_TRUE(HasOnlyTheCommandsLine(run.err, std::string(kCommand) + ": " +
+                                                        PrintableName(input.mp3Path) + ": " +
+                                                        PrintableName(input.cliReason) + "\n"));
         // The engine's own fatal line would say the same again.
         EXPECT_EQ(run.err.find("FATAL ERROR"), std::string::npos) << run.err;
     }
