@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cli/Interruption.h"
+#include "converter/PendingOutput.h"
 
 namespace {
 
@@ -20,7 +21,15 @@ bool ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
     // Whatever sits in the buffers now would be written twice, once by each process.
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t pid = fork();
+    pid_t pid = -1;
+    {
+        // A signal that ends the program between the fork and the child's record would stop
+        // every worker but this one: it waits until the child is on the list.
+        const BlockedEndingSignals blocked;
+        pid = fork();
+        if (pid > 0)
+            WatchWorker(pid);
+    }
     if (pid < 0)
         return false;
     if (pid == 0) {
@@ -34,7 +43,6 @@ bool ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
         std::fflush(stderr);
         _exit(code);
     }
-    WatchWorker(pid);
     m_running.emplace(pid, tag);
     return true;
 }
