@@ -101,14 +101,6 @@ bool Mp3Decoding::DecodeStretch(std::int64_t end, bool first) {
 DecodeStep Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk) {
     const int samples =
         hip_decode1_headers(decoder, chunk.data(), chunk.size(), m_left, m_right, &m_stream);
-    if (m_stream.header_parsed == 1 && !m_headerWritten) {
-        // Frames of another format than the first are brought to the first's, unless a survey
-        // chose another.
-        if (!m_change)
-            m_change.emplace(m_stream.samplerate, m_stream.stereo);
-        m_output.WriteProvisionalHeader(m_change->SampleRate(), m_change->Channels());
-        m_headerWritten = true;
-    }
     if (samples > 0 && m_stream.header_parsed != 1) {
         Diagnose(m_diagnostics, kDecodeWarning);
         return DecodeStep::Error;
@@ -118,6 +110,15 @@ DecodeStep Mp3Decoding::DecodeOnce(hip_t decoder, std::span<unsigned char> chunk
     if (samples > 0 && m_stream.framesize == kLayerOneSamples && m_stream.mode == kJointStereo) {
         m_undecodable = true;
         return DecodeStep::Stop;
+    }
+    // The format is taken from a frame the decoder has decoded: a header it reports before
+    // that can be one it failed to take in, of no channels at all. Frames of another format
+    // than the first are brought to the first's, unless a survey chose another.
+    if (samples > 0 && !m_headerWritten) {
+        if (!m_change)
+            m_change.emplace(m_stream.samplerate, m_stream.stereo);
+        m_output.WriteProvisionalHeader(m_change->SampleRate(), m_change->Channels());
+        m_headerWritten = true;
     }
     if (samples > 0 && !m_trimStarted)
         StartTrim();
