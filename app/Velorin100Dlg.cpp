@@ -1,13 +1,33 @@
 #include "app/Velorin100Dlg.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/AboutDlg.h"
 #include "converter/AudioConverter.h"
+#include "platform/afx/FailureReport.h"
 #include "res/resource.h"
 
 namespace {
+
 constexpr int kMaxMp3PathBytes = 256;
+
+// The box does not say why a conversion failed; standard error keeps the engine's reason, with
+// the system's where the engine's text does not carry it.
+void PrintConversionFailure(const AudioConverter& converter) {
+    std::string reason = converter.Message();
+    // The engine's fatal texts end in a newline of their own.
+    if (!reason.empty() && reason.back() == '\n')
+        reason.pop_back();
+    if (converter.SystemError() != 0) {
+        const std::string system = std::strerror(converter.SystemError());
+        if (reason.find(system) == std::string::npos)
+            reason += ": " + system;
+    }
+    AfxPrintError(reason.c_str());
+}
+
 } // namespace
 
 // The parent is not handed on: the dialog is the program's top-level window, with no owner.
@@ -135,10 +155,12 @@ void CVelorin100Dlg::OnBnClickedButtonConvert() {
     if (dlgFile.DoModal() != IDOK)
         return;
     m_strWavPath = dlgFile.GetPathName();
-    if (converter.ConvertFile(m_strMp3Path, m_strWavPath, OnConverterNotify) == CONVERT_OK)
+    if (converter.ConvertFile(m_strMp3Path, m_strWavPath, OnConverterNotify) == CONVERT_OK) {
         AfxMessageBox("File successfully converted.", MB_OK);
-    else
+    } else {
+        PrintConversionFailure(converter);
         AfxMessageBox("Error occured.", MB_ICONERROR);
+    }
     m_progress.SetValue(0.0f);
 }
 

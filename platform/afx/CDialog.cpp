@@ -1,5 +1,6 @@
 #include "platform/afx/CDialog.h"
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -42,14 +43,14 @@ INT_PTR CDialog::DoModal() {
         owner->EnableWindow(FALSE);
     m_nModalResult = -1;
     m_bEnded = false;
-    bool failed = false;
+    std::exception_ptr failure;
     try {
         if (BuildDialogWindow(*this, m_nIDTemplate, owner ? owner->m_hWnd : nullptr))
             RunModal(owner);
     } catch (...) {
         // DoModal may run inside the platform's event loop, which must not see an exception;
         // the dialog fails as one that cannot be made.
-        failed = true;
+        failure = std::current_exception();
         m_nModalResult = -1;
     }
     // The owner comes back before the dialog goes, so that it is the window activated next.
@@ -60,8 +61,8 @@ INT_PTR CDialog::DoModal() {
         if (DialogPeer* ownerPeer = WindowTable::FindPeer<DialogPeer>(owner->m_hWnd))
             ownerPeer->Activate();
     }
-    if (failed)
-        AfxReportInternalFailure();
+    if (failure)
+        AfxReportInternalFailure(failure);
     return m_nModalResult;
 }
 

@@ -11,7 +11,7 @@ template <class Handle> void Dispatch(Handle handle) noexcept {
     try {
         handle();
     } catch (...) {
-        AfxReportInternalFailure();
+        AfxReportInternalFailure(std::current_exception());
     }
 }
 

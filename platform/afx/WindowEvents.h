@@ -7,7 +7,8 @@
 
 // What the platform's windows report to the framework; each becomes the message Windows
 // would send. No exception leaves these functions: what a handler throws ends the event's
-// handling, which counts as done, with the framework's failure box.
+// handling, which counts as done, with its text on standard error and the framework's failure
+// box.
 
 // A push button was clicked: its parent gets WM_COMMAND with BN_CLICKED.
 void AfxOnButtonClicked(HWND button) noexcept;

@@ -2,16 +2,18 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <exception>
 
 #include "platform/afx/CWinApp.h"
+#include "platform/afx/FailureReport.h"
 #include "platform/qt/AfxQtSession.h"
 
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return EXIT_FAILURE;
-    // What the application throws ends here rather than in the caller's start-up code; the
-    // process ends as one that failed.
+    // What the application throws ends here rather than in the caller's start-up code, with its
+    // text on standard error; the process ends as one that failed.
     try {
         // Qt takes its own options, such as -platform, out of argc and argv.
         QApplication application{argc, argv};
@@ -20,6 +22,7 @@ int AfxWinMain(int argc, char** argv) {
         app->InitInstance();
         return app->ExitInstance();
     } catch (...) {
+        AfxPrintException(std::current_exception());
         return EXIT_FAILURE;
     }
 }

@@ -1,6 +1,7 @@
 #include <functional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "AfxTest.h"
 #include "AfxTestResource.h"
@@ -13,6 +14,8 @@ namespace {
 using velorin_test::PrintTo;
 
 constexpr const char* kFailureText = "Internal application error.";
+// What the barrier prints for an exception that is no std::exception.
+constexpr const char* kUnknownLine = "afx-tests: an exception of unknown type\n";
 
 // Every handler the platform's events reach throws; the paint handler throws what is no
 // std::exception, which must be stopped as well.
@@ -43,6 +46,8 @@ struct EventCase {
     const char* name;
     // Raises the event on the running dialog.
     std::function<void(FakeWindowSystem&, CDialog&)> raise;
+    // All that standard error holds afterwards.
+    const char* stderrText;
 };
 
 class EventBarrierTest : public AfxTest, public testing::WithParamInterface<EventCase> {};
@@ -51,8 +56,11 @@ TEST_P(EventBarrierTest, ThrowingHandlerShowsTheFailureBoxAndTheDialogRunsOn) {
     ThrowingDialog dialog;
     std::size_t boxesAfterEvent = 0;
     bool runningAfterEvent = false;
+    std::string printed;
     system.modalSteps.push_back([&](CDialog& d) {
+        testing::internal::CaptureStderr();
         GetParam().raise(system, d);
+        printed = testing::internal::GetCapturedStderr();
         boxesAfterEvent = system.messageBoxes.size();
         runningAfterEvent = PeerOf<FakeDialog>(&d).running;
         d.EndDialog(IDOK);
@@ -64,6 +72,7 @@ TEST_P(EventBarrierTest, ThrowingHandlerShowsTheFailureBoxAndTheDialogRunsOn) {
     EXPECT_EQ(system.messageBoxes[0].text, kFailureText);
     EXPECT_EQ(system.messageBoxes[0].icon, MessageBoxIcon::Error);
     EXPECT_EQ(system.messageBoxes[0].caption, kAppName);
+    EXPECT_EQ(printed, GetParam().stderrText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,55 +81,67 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ButtonClick",
                   [](FakeWindowSystem&, CDialog& d) {
                       AfxOnButtonClicked(d.GetDlgItem(IDC_APPLY)->m_hWnd);
-                  }},
+                  },
+                  "afx-tests: apply\n"},
         // Enter presses the default button, Apply.
-        EventCase{"EnterKey", [](FakeWindowSystem&,
-                                 CDialog& d) { AfxOnDialogKey(d.m_hWnd, DialogKey::Enter); }},
+        EventCase{"EnterKey",
+                  [](FakeWindowSystem&, CDialog& d) { AfxOnDialogKey(d.m_hWnd, DialogKey::Enter); },
+                  "afx-tests: apply\n"},
         EventCase{"SystemMenuChoice",
                   [](FakeWindowSystem& system, CDialog& d) {
                       system.menuChoices.push_back(SC_MINIMIZE);
                       AfxOnBackgroundContextClick(d.m_hWnd, {10, 10});
-                  }},
-        EventCase{"CloseBox", [](FakeWindowSystem&, CDialog& d) { AfxOnCloseBox(d.m_hWnd); }},
-        EventCase{"Paint", [](FakeWindowSystem&, CDialog& d) { AfxOnPaint(d.m_hWnd); }},
+                  },
+                  "afx-tests: system command\n"},
+        EventCase{"CloseBox", [](FakeWindowSystem&, CDialog& d) { AfxOnCloseBox(d.m_hWnd); },
+                  "afx-tests: system command\n"},
+        EventCase{"Paint", [](FakeWindowSystem&, CDialog& d) { AfxOnPaint(d.m_hWnd); },
+                  kUnknownLine},
         EventCase{"DropFiles",
-                  [](FakeWindowSystem&, CDialog& d) { AfxOnDropFiles(d.m_hWnd, {"/tmp/a.mp3"}); }}),
+                  [](FakeWindowSystem&, CDialog& d) { AfxOnDropFiles(d.m_hWnd, {"/tmp/a.mp3"}); },
+                  "afx-tests: drop\n"}),
     RowName{});
 
 struct ModalCase {
     const char* name;
     bool throwInInit;
+    // Throws what the case throws.
+    void (*raise)();
+    // All that standard error holds afterwards.
+    const char* stderrText;
 };
 
 // A dialog whose initialisation throws, or whose modal loop does.
 class FailingDialog : public CDialog {
 public:
-    explicit FailingDialog(bool throwInInit, CWnd* parent = nullptr)
-        : CDialog{IDD_FORM, parent}, m_throwInInit{throwInInit} {}
+    explicit FailingDialog(const ModalCase& failure, CWnd* parent = nullptr)
+        : CDialog{IDD_FORM, parent}, m_failure{failure} {}
 
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        if (m_throwInInit)
-            throw std::runtime_error{"init"};
+        if (m_failure.throwInInit)
+            m_failure.raise();
         return TRUE;
     }
 
 private:
-    bool m_throwInInit;
+    const ModalCase& m_failure;
 };
 
 class ModalBarrierTest : public AfxTest, public testing::WithParamInterface<ModalCase> {
 protected:
     void ScriptThrowingLoopIfAsked() {
         if (!GetParam().throwInInit)
-            system.modalSteps.push_back([](CDialog&) { throw std::runtime_error{"loop"}; });
+            system.modalSteps.push_back([](CDialog&) { GetParam().raise(); });
     }
 };
 
 TEST_P(ModalBarrierTest, DoModalFailsWithTheFailureBoxAndLeavesNothingBehind) {
-    FailingDialog dialog{GetParam().throwInInit};
+    FailingDialog dialog{GetParam()};
     ScriptThrowingLoopIfAsked();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().stderrText);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     EXPECT_EQ(system.livePeers, 0);
     EXPECT_EQ(CDialog::GetTopModal(), nullptr);
@@ -136,11 +157,14 @@ TEST_P(ModalBarrierTest, OwnerRunsOnEnabledWithTheBoxOverIt) {
     bool ownerEnabled = false;
     CDialog* topAfterInner = nullptr;
     HWND mainHwnd = nullptr;
+    std::string printed;
     system.modalSteps.push_back([&](CDialog& d) {
         mainHwnd = d.m_hWnd;
-        FailingDialog inner{GetParam().throwInInit, &d};
+        FailingDialog inner{GetParam(), &d};
         ScriptThrowingLoopIfAsked();
+        testing::internal::CaptureStderr();
         innerResult = inner.DoModal();
+        printed = testing::internal::GetCapturedStderr();
         ownerEnabled = d.IsWindowEnabled() != FALSE;
         topAfterInner = CDialog::GetTopModal();
         d.EndDialog(IDOK);
@@ -152,11 +176,18 @@ TEST_P(ModalBarrierTest, OwnerRunsOnEnabledWithTheBoxOverIt) {
     ASSERT_EQ(system.messageBoxes.size(), 1u);
     EXPECT_EQ(system.messageBoxes[0].text, kFailureText);
     EXPECT_EQ(system.messageBoxes[0].owner, mainHwnd);
+    EXPECT_EQ(printed, GetParam().stderrText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ModalBarrierTest,
-                         testing::Values(ModalCase{"InOnInitDialog", true},
-                                         ModalCase{"InTheModalLoop", false}),
-                         RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModalBarrierTest,
+    testing::Values(ModalCase{"InOnInitDialog", true, [] { throw std::runtime_error{"init"}; },
+                              "afx-tests: init\n"},
+                    ModalCase{"InTheModalLoop", false, [] { throw std::runtime_error{"loop"}; },
+                              "afx-tests: loop\n"},
+                    ModalCase{"OfUnknownTypeInOnInitDialog", true, [] { throw 42; }, kUnknownLine},
+                    ModalCase{"OfUnknownTypeInTheModalLoop", false, [] { throw 42; },
+                              kUnknownLine}),
+    RowName{});
 
 } // namespace

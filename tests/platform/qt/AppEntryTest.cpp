@@ -71,6 +71,10 @@ TEST(AppEntryFailureTest, ExceptionFromStartUpEndsTheProcessAsFailed) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), EXIT_FAILURE);
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "init\n");
+    // The exception's text stays on standard error, after the program's name.
+    const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split('\n');
+    EXPECT_EQ(errors.count("velorin-entry-test-app: start-up failed"), 1)
+        << errors.join('\n').toStdString();
 }
 
 } // namespace
