@@ -75,7 +75,8 @@ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_B
 cmake --build "$BUILD_DIR" -j2 --target velorin-convert velorin-make-mp3 bench-decode-floor \
     >/dev/null
 CONVERT="$BUILD_DIR/cli/velorin-convert"
-WORKER="$(dirname "$CONVERT")/velorin-decode-part"
+# Where velorin-convert looks for its worker, as installed: from its own folder.
+WORKER="$(dirname "$CONVERT")/../libexec/velorin/velorin-decode-part"
 FLOOR="$BUILD_DIR/bench/bench-decode-floor"
 MAKE_MP3="$BUILD_DIR/tests/support/velorin-make-mp3"
 
@@ -197,20 +198,22 @@ if ((SPLIT == 1)); then
 fi
 
 # --- Measuring ---------------------------------------------------------------------------------
-# A copy of velorin-convert beside a stand-in velorin-decode-part that runs the real worker
-# under GNU time, so each worker's own user CPU and peak RSS land in a file of its own, one file
-# a worker. Only the worker measurement and the identity check use it: the stand-in's extra
-# process would blur the timed runs.
+# A copy of velorin-convert laid out as installed, with a stand-in velorin-decode-part where it
+# looks for its worker, that runs the real worker under GNU time, so each worker's own user CPU
+# and peak RSS land in a file of its own, one file a worker. Only the worker measurement and the
+# identity check use it: the stand-in's extra process would blur the timed runs.
 SHADOW_DIR="$WORK_DIR/shadow"
+SHADOW_CONVERT="$SHADOW_DIR/bin/velorin-convert"
+SHADOW_WORKER="$SHADOW_DIR/libexec/velorin/velorin-decode-part"
 WORKER_LOGS="$WORK_DIR/worker-logs"
 if ((SPLIT == 1)) && [[ -x "$WORKER" ]]; then
-    mkdir -p "$SHADOW_DIR" "$WORKER_LOGS"
-    cp "$CONVERT" "$SHADOW_DIR/velorin-convert"
+    mkdir -p "$(dirname "$SHADOW_CONVERT")" "$(dirname "$SHADOW_WORKER")" "$WORKER_LOGS"
+    cp "$CONVERT" "$SHADOW_CONVERT"
     {
         echo '#!/usr/bin/env bash'
         printf 'exec /usr/bin/time -f '\''%%U %%M'\'' -o %q/"$$" %q "$@"\n' "$WORKER_LOGS" "$WORKER"
-    } >"$SHADOW_DIR/velorin-decode-part"
-    chmod +x "$SHADOW_DIR/velorin-decode-part"
+    } >"$SHADOW_WORKER"
+    chmod +x "$SHADOW_WORKER"
 fi
 # One line per conversion of the identity check, tab-separated, in run order:
 # "LABEL PARTS WORKERS VERDICT", where WORKERS is what SplitConvert printed.
@@ -228,7 +231,7 @@ Measure() {
     case "$tool" in
     velorin) command=("$CONVERT" -q -f -o "$wav" "$input") ;;
     one) command=("$CONVERT" "${ONE_PIECE[@]}" -q -f -o "$wav" "$input") ;;
-    shadow) command=("$SHADOW_DIR/velorin-convert" -q -f -o "$wav" "$input") ;;
+    shadow) command=("$SHADOW_CONVERT" -q -f -o "$wav" "$input") ;;
     floor)
         command=("$FLOOR" "$input")
         writes_wav=0
@@ -301,7 +304,7 @@ SplitConvert() {
     local input="$1" wav="$2" parts="$3"
     local program="$CONVERT" log="$WORK_DIR/log" times="$WORK_DIR/times" status=0
     if [[ -d "$SHADOW_DIR" ]]; then
-        program="$SHADOW_DIR/velorin-convert"
+        program="$SHADOW_CONVERT"
         rm -f "$WORKER_LOGS"/*
     fi
     /usr/bin/time -f %U -o "$times" "$program" --split "$parts" -q -f -o "$wav" "$input" \
@@ -385,7 +388,7 @@ if ((SPLIT == 0)); then
 elif [[ -d "$SHADOW_DIR" ]]; then
     SPLIT_NOTE="workers: $WORKER"
 else
-    SPLIT_NOTE="no velorin-decode-part beside velorin-convert: the default decodes in one piece"
+    SPLIT_NOTE="no velorin-decode-part at $WORKER: the default decodes in one piece"
 fi
 
 echo

@@ -1,7 +1,10 @@
 #include "converter/SplitDecoding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -19,15 +22,29 @@ namespace {
 
 constexpr char kWorkerName[] = "velorin-decode-part";
 
-// The worker is installed beside the programs that convert. Empty when it is not there.
+// Where the worker is for the running program, found from the program's own folder both when
+// installed and in the build tree; empty when the program can't tell where it is itself.
 std::string WorkerPath() {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
         return {};
-    std::string path(self, static_cast<std::size_t>(length));
-    path = path.substr(0, path.rfind('/') + 1) + kWorkerName;
-    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+    const std::filesystem::path program(std::string(self, static_cast<std::size_t>(length)));
+    // The kernel gives the program's path with no links in it, so ".." can be resolved on the
+    // name alone, which keeps the path in a warning short.
+    return (program.parent_path() / VELORIN_WORKER_FROM_PROGRAMS / kWorkerName)
+        .lexically_normal()
+        .string();
+}
+
+// Why the worker at path (empty when not known) can't be started, error being access(2)'s.
+std::string WorkerUnusable(const std::string& path, int error) {
+    if (path.empty())
+        return std::string("can't tell where ") + kWorkerName + " is: " + std::strerror(error);
+    if (error == ENOENT)
+        return std::string(kWorkerName) + " is missing from " +
+               std::filesystem::path(path).parent_path().string();
+    return "can't run " + path + ": " + std::strerror(error);
 }
 
 // A missing worker is said once a process: every conversion after the first would only repeat
@@ -69,9 +86,10 @@ SplitDecoding::Result SplitDecoding::Run(int parts, std::int64_t minFrames) {
         return Result::NotSplit;
     }
     const std::string program = WorkerPath();
-    if (program.empty()) {
+    if (program.empty() || access(program.c_str(), X_OK) != 0) {
+        const int error = errno;
         if (!std::exchange(g_missingWorkerSaid, true))
-            m_why = std::string(kWorkerName) + " is missing beside the program";
+            m_why = WorkerUnusable(program, error);
         return Result::NotSplit;
     }
 

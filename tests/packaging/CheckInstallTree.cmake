@@ -1,6 +1,7 @@
 # Installs the build into an empty prefix and checks that the desktop finds everything there:
-# the launcher, its icon at every hicolor size, the metadata, and each program they name; and
-# that man(1) and bash find the command line tool's man page and completion.
+# the launcher, its icon at every hicolor size, the metadata, and each program they name; that
+# man(1) and bash find the command line tool's man page and completion; and that the
+# split-decoding worker sits where the programs look for it, out of PATH.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DDESKTOP_FILE_VALIDATE=...
 #         -DAPPSTREAMCLI=... -P CheckInstallTree.cmake
@@ -20,7 +21,7 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 set(completion "${PREFIX}/share/bash-completion/completions/velorin-convert")
 list(APPEND expected "${desktop_file}" "${metainfo}" "${PREFIX}/share/man/man1/velorin-convert.1"
-  "${completion}")
+  "${completion}" "${PREFIX}/libexec/velorin/velorin-decode-part")
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${path}")
     list(APPEND missing "${path}")
@@ -54,6 +55,11 @@ endforeach()
 if(missing)
   list(JOIN missing "\n  " missing)
   message(FATAL_ERROR "not installed:\n  ${missing}")
+endif()
+
+# Only a conversion starts the worker, never a user, so it stays out of PATH.
+if(EXISTS "${PREFIX}/bin/velorin-decode-part")
+  message(FATAL_ERROR "installed into PATH: ${PREFIX}/bin/velorin-decode-part")
 endif()
 
 # bash-completion loads the file named after a command when that command is first completed;

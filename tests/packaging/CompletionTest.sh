@@ -16,6 +16,10 @@ cd "$root/files" || exit 1
 mkdir sub 'two words'
 touch a.mp3 song.mp3 song2.MP3 song.mp2 song.Mpa song.wav song.txt notes.txt sub/inner.mp3 \
     sub/inner.txt -- -x.mp3
+# A home of its own for the rows that start a word with "~", given to the calls as HOME.
+home=$root/home
+mkdir -p "$home/music" "$home/old takes"
+touch "$home/take.wav" "$home/take.mp3" "$home/notes.txt"
 
 # Prints, one a line, what the function offers for the words given, the last one being the word
 # completed. Each call gets a fresh bash that reads no start-up files, so nothing but the
@@ -76,6 +80,23 @@ check 'directories after -d' 'sub|two words' 'a.mp3|song.wav|notes.txt' velorin-
 check 'directories after --directory=' 'sub' 'a.mp3' velorin-convert --directory = ''
 check 'WAV files after -o' 'song.wav|sub' 'song.mp3|song.txt' velorin-convert -o ''
 check 'WAV files after --output=' 'song.wav' 'song.mp3' velorin-convert --output = s
+check 'WAV files and folders after --output= with nothing typed' 'song.wav|sub|two words' \
+    'song.mp3|song.txt|=' velorin-convert --output =
+check 'folders only after --directory= with nothing typed' 'sub|two words' \
+    'a.mp3|song.wav|notes.txt|=' velorin-convert --directory =
+check 'nothing after an option that takes no value and =' '' '*' velorin-convert --force = ''
+# The words hold "~" as typed, unexpanded, as the completion gets it.
+# shellcheck disable=SC2088
+{
+    HOME=$home check 'folders of home after -d ~/' '~/music|~/old takes' \
+        '~/take.wav|~/take.mp3|~/notes.txt' velorin-convert -d '~/'
+    HOME=$home check 'WAV files and folders of home after -o ~/' '~/music|~/old takes|~/take.wav' \
+        '~/take.mp3|~/notes.txt' velorin-convert -o '~/'
+    HOME=$home check 'WAV files and folders of home after --output=~/' '~/music|~/take.wav' \
+        '~/take.mp3' velorin-convert --output = '~/'
+    HOME=$home check 'MPEG audio files and folders of home' '~/music|~/take.mp3' \
+        '~/take.wav|~/notes.txt' velorin-convert '~/'
+}
 check 'nothing after -j' '' '*' velorin-convert -j ''
 check 'nothing after --jobs=' '' '*' velorin-convert --jobs = ''
 check 'MPEG audio files by extension, any case' \
