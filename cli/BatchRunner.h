@@ -5,7 +5,6 @@
 #include "cli/Conversion.h"
 #include "cli/ConversionPlan.h"
 #include "cli/Outcome.h"
-#include "cli/OutputClaim.h"
 #include "cli/ProgressBar.h"
 #include "cli/ResultReporter.h"
 
@@ -23,10 +22,9 @@ private:
     void RunHere(const std::vector<Job>& jobs);
     void RunInProcesses(const std::vector<Job>& jobs);
     // Reports the job and returns false when it must not run.
-    bool Prepare(const Job& job, OutputClaim& claim);
-    void Finish(const Job& job, const OutputClaim& claim, const JobResult& result);
+    bool Prepare(const Job& job);
+    void Finish(const Job& job, const JobResult& result);
 
-    bool m_force;
     int m_jobs;
     ConversionSettings m_settings;
     ProgressBar* m_bar;

@@ -1,8 +1,10 @@
 #include "cli/Conversion.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include <sys/stat.h>
 
@@ -76,17 +78,19 @@ void WarnOfCappedLength(const Job& job, const AudioConverter& converter) {
               "; --rf64 writes an RF64 file that holds it all");
 }
 
-std::string Reason(Outcome outcome, const Job& job, int systemError) {
+std::string Reason(Outcome outcome, const Job& job, const ConversionSettings& settings,
+                   int systemError) {
     if (outcome == Outcome::NoAudio && IsRegularFile(job.input))
         return NoAudioReason(job.input);
+    // Without -f the name is taken only at the end, and fails if a file appeared meanwhile.
+    struct stat info {};
+    if (systemError == EEXIST && !settings.engine.replace && lstat(job.output.c_str(), &info) == 0)
+        return AlreadyExistsReason(job.output);
     return FailureReason(outcome, job.output == kStandardStream ? "standard output" : job.output,
                          systemError);
 }
 
-} // namespace
-
-JobResult ConvertInThisProcess(const Job& job, const ConversionSettings& settings,
-                               ProgressBar* bar) {
+JobResult Convert(const Job& job, const ConversionSettings& settings, ProgressBar* bar) {
     g_run = {bar, settings.quiet, 0};
     if (bar != nullptr)
         bar->Begin(PrintableName(job.input));
@@ -102,6 +106,27 @@ JobResult ConvertInThisProcess(const Job& job, const ConversionSettings& setting
     const UINT failure = g_run.failure;
     g_run = {};
     const Outcome outcome = OutcomeOfStatus(status, failure);
-    return {outcome, outcome == Outcome::Converted ? std::string()
-                                                   : Reason(outcome, job, converter.SystemError())};
+    return {outcome, outcome == Outcome::Converted
+                         ? std::string()
+                         : Reason(outcome, job, settings, converter.SystemError())};
+}
+
+} // namespace
+
+// An exception fails the file it came from, with its text, in this process or in a worker alike;
+// what the engine had written aside is gone with the engine.
+JobResult ConvertInThisProcess(const Job& job, const ConversionSettings& settings,
+                               ProgressBar* bar) {
+    std::string reason;
+    try {
+        return Convert(job, settings, bar);
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
+        reason = "unexpected failure";
+    }
+    if (bar != nullptr)
+        bar->Clear();
+    g_run = {};
+    return {Outcome::Aborted, reason};
 }

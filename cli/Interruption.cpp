@@ -1,39 +1,27 @@
 #include "cli/Interruption.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <cstring>
+#include <vector>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cli/OutputClaim.h"
 #include "converter/PendingOutput.h"
 
 namespace {
 
 // Exit statuses from 128 up say which signal ended the program, as a shell reports it.
 constexpr int kSignalExitBase = 128;
-constexpr int kMaxWorkers = 1024;
 
-// Written by the program and read by a handler that may run between any two of its steps: each
-// record's flag is set only once the record is whole. A signal is held off while a record
-// changes (BlockedEndingSignals), so a handler never sees half of one.
-struct ClaimRecord {
-    char path[PATH_MAX];
-    dev_t device;
-    ino_t inode;
-    volatile std::sig_atomic_t set;
-};
-ClaimRecord g_claim;
-
-pid_t g_workers[kMaxWorkers];
+// Written by the program and read by a handler that may run between any two of its steps: a
+// signal is held off while the list changes (BlockedEndingSignals), so a handler never sees half
+// of a change. Its room is made before the first worker starts, for as many as may run at once.
+pid_t* g_workers = nullptr;
 volatile std::sig_atomic_t g_workerCount = 0;
 pid_t g_mainProcess = 0;
 
-// Only what is async-signal-safe: kill, waitpid, lstat, unlink, _exit.
+// Only what is async-signal-safe: kill, waitpid, unlink, _exit.
 void CleanUp(int signal) {
     if (getpid() == g_mainProcess) {
         for (int i = 0; i < g_workerCount; ++i)
@@ -44,10 +32,6 @@ void CleanUp(int signal) {
         }
     }
     RemovePendingOutput();
-    struct stat info {};
-    if (g_claim.set != 0 && lstat(g_claim.path, &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_dev == g_claim.device && info.st_ino == g_claim.inode)
-        unlink(g_claim.path);
 }
 
 void OnEndingSignal(int signal) {
@@ -82,23 +66,20 @@ void InstallInterruptionHandlers() {
     HandleIfDefault(SIGXFSZ, ignore);
 }
 
-void WatchClaimedOutput(const OutputClaim* claim) {
+void WatchWorkersUpTo(int count) {
     const BlockedEndingSignals blocked;
-    g_claim.set = 0;
-    if (claim == nullptr || !claim->Created() || claim->Path().size() >= sizeof g_claim.path)
-        return;
-    std::memcpy(g_claim.path, claim->Path().c_str(), claim->Path().size() + 1);
-    g_claim.device = claim->Device();
-    g_claim.inode = claim->Inode();
-    g_claim.set = 1;
+    // The list lives as long as the program: a handler may read it until the very end.
+    static std::vector<pid_t> room;
+    if (room.size() < static_cast<std::size_t>(count)) {
+        room.resize(static_cast<std::size_t>(count));
+        g_workers = room.data();
+    }
 }
 
 void WatchWorker(pid_t pid) {
     const BlockedEndingSignals blocked;
-    if (g_workerCount < kMaxWorkers) {
-        g_workers[g_workerCount] = pid;
-        g_workerCount = g_workerCount + 1;
-    }
+    g_workers[g_workerCount] = pid;
+    g_workerCount = g_workerCount + 1;
 }
 
 void ForgetWorker(pid_t pid) {

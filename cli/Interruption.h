@@ -2,21 +2,17 @@
 
 #include <sys/types.h>
 
-class OutputClaim;
-
 // Ends velorin-convert cleanly on every signal whose default action ends a process (SIGINT,
-// SIGTERM, SIGHUP, SIGPIPE, SIGUSR1 ... and the real-time ones): the conversion's hidden file and
-// an output name claimed for it are removed, workers are stopped and waited for, and the exit
+// SIGTERM, SIGHUP, SIGPIPE, SIGUSR1 ... and the real-time ones): the conversion's hidden file is
+// removed, workers are stopped and waited for, and the exit
 // status is 128 + the signal's number. A fault's signal cleans up the same way, then ends the
 // program with its core dump. SIGXFSZ is ignored: a write past the file size limit fails with its
 // reason. A signal the command was started ignoring (nohup's SIGHUP) stays ignored. The state
 // lives where a signal handler can reach it.
 void InstallInterruptionHandlers();
 
-// The claimed output to remove when interrupted; nullptr forgets it. A worker process keeps the
-// one watched when it was started.
-void WatchClaimedOutput(const OutputClaim* claim);
-
-// The worker processes to pass a signal on to.
+// The worker processes to pass a signal on to: room for count of them at once, made before the
+// first starts; then each as it starts and ends.
+void WatchWorkersUpTo(int count);
 void WatchWorker(pid_t pid);
 void ForgetWorker(pid_t pid);

@@ -15,10 +15,11 @@ struct ExitCode {
 
 // Exit codes of a conversion process. Any other code, such as 1 from a runtime that gave up or
 // 127 from a failed start, means the process did not finish its work.
-constexpr ExitCode kExitCodes[] = {
-    {Outcome::Converted, 0},         {Outcome::InputUnreadable, 3}, {Outcome::OutputUnwritable, 4},
-    {Outcome::DecoderInitFailed, 5}, {Outcome::WriteFailed, 6},     {Outcome::NoAudio, 7},
-    {Outcome::NoSamples, 8},         {Outcome::ProcessFailed, 9},   {Outcome::Undecodable, 10}};
+constexpr ExitCode kExitCodes[] = {{Outcome::Converted, 0},        {Outcome::InputUnreadable, 3},
+                                   {Outcome::OutputUnwritable, 4}, {Outcome::DecoderInitFailed, 5},
+                                   {Outcome::WriteFailed, 6},      {Outcome::NoAudio, 7},
+                                   {Outcome::NoSamples, 8},        {Outcome::ProcessFailed, 9},
+                                   {Outcome::Undecodable, 10},     {Outcome::Aborted, 11}};
 
 } // namespace
 
@@ -84,6 +85,12 @@ std::string FailureReason(Outcome outcome, const std::string& output, int system
         return "Layer I joint stereo is not decoded correctly by the decoder";
     case Outcome::ProcessFailed:
         return "the conversion process failed";
+    case Outcome::Aborted:
+        return "the conversion was abandoned";
     }
     return {};
+}
+
+std::string AlreadyExistsReason(const std::string& output) {
+    return output + " already exists (use -f to overwrite)";
 }

@@ -2,12 +2,16 @@
 
 #include <cassert>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <exception>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "cli/Interruption.h"
+#include "cli/Options.h"
 #include "converter/PendingOutput.h"
 
 namespace {
@@ -17,10 +21,15 @@ constexpr int kTaskFailed = 70;
 
 } // namespace
 
-bool ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
+ProcessPool::ProcessPool(int limit) : m_limit(static_cast<std::size_t>(limit)) {
+    WatchWorkersUpTo(limit);
+}
+
+int ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
     // Whatever sits in the buffers now would be written twice, once by each process.
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     pid_t pid = -1;
     {
         // A signal that ends the program between the fork and the child's record would stop
@@ -31,12 +40,19 @@ bool ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
             WatchWorker(pid);
     }
     if (pid < 0)
-        return false;
+        return errno;
     if (pid == 0) {
+        // Killed, the parent can pass nothing on: the kernel does. Its handler ends the child as
+        // any ending signal does, removing what the child wrote aside.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit(kTaskFailed);
         int code = kTaskFailed;
         try {
             code = task();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());
         } catch (...) {
+            std::fprintf(stderr, "%s: unexpected failure\n", kProgramName);
         }
         // _exit skips the flush at exit, and the parent's atexit work is not the child's.
         std::fflush(stdout);
@@ -44,7 +60,7 @@ bool ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
         _exit(code);
     }
     m_running.emplace(pid, tag);
-    return true;
+    return 0;
 }
 
 ProcessPool::Finished ProcessPool::WaitAny() {

@@ -10,13 +10,14 @@
 // its process's exit code.
 class ProcessPool {
 public:
-    explicit ProcessPool(int limit) : m_limit(static_cast<std::size_t>(limit)) {}
+    explicit ProcessPool(int limit);
 
     bool HasRoom() const { return m_running.size() < m_limit; }
     bool Idle() const { return m_running.empty(); }
 
-    // Returns false when no process could be started.
-    bool Start(std::size_t tag, const std::function<int()>& task);
+    // Returns 0, or the system's error code when no process could be started. A child dies with
+    // the program, however the program ends.
+    int Start(std::size_t tag, const std::function<int()>& task);
 
     struct Finished {
         std::size_t tag;

@@ -25,6 +25,7 @@ namespace {
 
 constexpr char kReadOpenFailed[] = "FATAL ERROR: file '%s' can't be open for read. Aborting!\n";
 constexpr char kWriteOpenFailed[] = "FATAL ERROR: file '%s' can't be open for write. Aborting!\n";
+constexpr char kReadFailed[] = "FATAL ERROR: file '%s' can't be read again. Aborting!\n";
 constexpr char kLameFailed[] =
     "FATAL ERROR: parameters failed to initialize properly in lame. Aborting!\n";
 constexpr char kWriteFailed[] = "FATAL ERROR: file '%s' can't be written completely. Aborting!\n";
@@ -102,6 +103,7 @@ struct Decoded {
     int parts = 1;
     bool hasAudio = false;
     bool writeFailed = false;
+    bool readFailed = false;
     int sampleRate = 0; // of the last frame, which the final header gives
     int channels = 0;
     bool trimmedAway = false;
@@ -122,21 +124,26 @@ Decoded Decode(std::FILE* input, std::int64_t fileSize, WavOutput& output,
     if (!split.Why().empty())
         Diagnose(options.diagnostics, (kOnePieceWarning + split.Why()).c_str());
     if (result == SplitDecoding::Result::Decoded)
-        return {split.Parts(), output.DataBytes() > 0, false, split.SampleRate(), split.Channels()};
-    if (result == SplitDecoding::Result::Failed &&
-        (!output.Restart() || fseeko(input, 0, SEEK_SET) != 0))
-        return {1, true, true, 0, 0};
+        return {.parts = split.Parts(),
+                .hasAudio = output.DataBytes() > 0,
+                .sampleRate = split.SampleRate(),
+                .channels = split.Channels()};
+    if (result == SplitDecoding::Result::Failed) {
+        if (!output.Restart())
+            return {.hasAudio = true, .writeFailed = true};
+        if (fseeko(input, 0, SEEK_SET) != 0)
+            return {.readFailed = true};
+    }
 
     Mp3Decoding decoding(input, output, fileSize, notify, options.diagnostics, options.gapless,
                          split.Percent());
     decoding.Run();
-    return {1,
-            decoding.HasAudio(),
-            decoding.WriteFailed(),
-            decoding.SampleRate(),
-            decoding.Channels(),
-            decoding.TrimmedAway(),
-            decoding.Undecodable()};
+    return {.hasAudio = decoding.HasAudio(),
+            .writeFailed = decoding.WriteFailed(),
+            .sampleRate = decoding.SampleRate(),
+            .channels = decoding.Channels(),
+            .trimmedAway = decoding.TrimmedAway(),
+            .undecodable = decoding.Undecodable()};
 }
 
 } // namespace
@@ -174,7 +181,9 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
 
     WavOutput output;
     const auto layout = options.rf64 ? WavOutput::Layout::Rf64WhenLarge : WavOutput::Layout::Plain;
-    if (IsTheInput(wavPath, inputInfo) || !output.Open(wavPath, layout)) {
+    const auto existing =
+        options.replace ? WavOutput::Existing::Replace : WavOutput::Existing::Keep;
+    if (IsTheInput(wavPath, inputInfo) || !output.Open(wavPath, layout, existing)) {
         m_systemError = output.Error();
         ReportFatal(notify, options.diagnostics, NOTIFY_WRITE_OPEN_FAILED, kWriteOpenFailed,
                     wavPath);
@@ -190,6 +199,12 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
     Notify(notify, NOTIFY_START);
     const Decoded decoding = Decode(input.get(), fileSize, output, notify, options);
 
+    if (decoding.readFailed) {
+        m_systemError = errno;
+        output.Discard();
+        ReportFatal(notify, options.diagnostics, NOTIFY_READ_FAILED, kReadFailed, mp3Path);
+        return CONVERT_OPEN_FAILED;
+    }
     if (decoding.undecodable) {
         output.Discard();
         ReportFatal(notify, options.diagnostics, NOTIFY_UNDECODABLE, kUndecodable, mp3Path);

@@ -28,6 +28,9 @@ struct ConvertOptions {
     int parts = 0;
     // The least audio frames a part is worth; 0: about a minute of audio.
     std::int64_t minFramesPerPart = 0;
+    // Whether a file already under the WAV's name may be replaced. Off, the conversion fails with
+    // EEXIST when there is one as it starts, or when one appears before the WAV takes the name.
+    bool replace = true;
     // Where the engine's diagnostic lines and the decoder's own reports go. None: the engine's
     // lines go to standard output, and the decoder prints its reports as it does by default.
     DiagnosticSink diagnostics = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include "converter/ConversionMath.h"
 #include "converter/PendingOutput.h"
+#include "converter/Replacement.h"
 #include "converter/WavHeader.h"
 
 namespace {
@@ -35,6 +37,13 @@ mode_t CreationMode() {
     return 0644;
 }
 
+constexpr unsigned kPrivateMode = 0600;
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // Where a link that leads nowhere yet would put its file: its text, taken from the link's folder
 // when relative.
 std::string DanglingLinkTarget(const std::string& path) {
@@ -51,49 +60,90 @@ std::string DanglingLinkTarget(const std::string& path) {
 
 } // namespace
 
-bool WavOutput::Open(const char* path, Layout layout) {
+bool WavOutput::Open(const char* path, Layout layout, Existing existing) {
     m_layout = layout;
-    if (std::strcmp(path, kStandardOutput) == 0) {
-        const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0)
-            return Fail();
-        m_file.reset(fdopen(fd, "wb"));
-        if (!m_file) {
-            close(fd);
-            return Fail();
-        }
-        // Appending writes land at the end whatever the position: the header can't be redone.
-        m_canSeekBack = (fcntl(fd, F_GETFL) & O_APPEND) == 0;
-        m_headerAt = lseek(fd, 0, SEEK_CUR);
-    } else {
-        struct stat existing {};
-        const bool exists = stat(path, &existing) == 0;
-        if (!exists && errno != ENOENT)
-            return Fail();
-        if (exists && !S_ISREG(existing.st_mode)) {
-            m_file.reset(std::fopen(path, "wb"));
-            if (!m_file)
-                return Fail();
-        } else {
-            // A link keeps pointing where it did: the result replaces the file it leads to.
-            char* resolved = exists ? realpath(path, nullptr) : nullptr;
-            const std::string target = resolved != nullptr ? resolved : DanglingLinkTarget(path);
-            std::free(resolved);
-            // A file that could not be written in place is not replaced either.
-            if (exists && access(target.c_str(), W_OK) != 0)
-                return Fail();
-            if (!OpenAside(target, exists ? existing.st_mode & 07777 : CreationMode()))
-                return false;
-        }
+    if (std::strcmp(path, kStandardOutput) == 0)
+        return OpenStandardOutput();
+    struct stat name {};
+    if (existing == Existing::Keep && lstat(path, &name) == 0) {
+        errno = EEXIST;
+        return Fail();
     }
+    struct stat info {};
+    const bool exists = stat(path, &info) == 0;
+    if (!exists && errno != ENOENT)
+        return Fail();
+    bool opened = false;
+    if (!exists) {
+        m_target = DanglingLinkTarget(path);
+        m_placement = existing == Existing::Keep ? Placement::NewName : Placement::Rename;
+        opened = MakeAside(FolderOf(m_target), CreationMode());
+    } else if (S_ISREG(info.st_mode)) {
+        opened = OpenOver(path);
+    } else {
+        m_placement = Placement::Direct;
+        m_file.reset(std::fopen(path, "wb"));
+        opened = m_file != nullptr || Fail();
+    }
+    if (opened)
+        std::setvbuf(m_file.get(), m_buffer, _IOFBF, sizeof m_buffer);
+    return opened;
+}
+
+bool WavOutput::OpenStandardOutput() {
+    m_placement = Placement::Direct;
+    const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Fail();
+    m_file.reset(fdopen(fd, "wb"));
+    if (!m_file) {
+        close(fd);
+        return Fail();
+    }
+    // Appending writes land at the end whatever the position: the header can't be redone.
+    m_canSeekBack = (fcntl(fd, F_GETFL) & O_APPEND) == 0;
+    m_headerAt = lseek(fd, 0, SEEK_CUR);
     std::setvbuf(m_file.get(), m_buffer, _IOFBF, sizeof m_buffer);
     return true;
 }
 
-bool WavOutput::OpenAside(const std::string& target, unsigned mode) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = target.substr(folder.size()).substr(0, kKeptNameBytes);
+// Renaming the new file over the old one keeps the old file whole until the new one is, but
+// makes a new file: it may do so only when nothing of the old one is lost with it. Otherwise the
+// new bytes are copied into the old file once they are complete.
+bool WavOutput::OpenOver(const char* path) {
+    // A link keeps pointing where it did: the result replaces the file it leads to.
+    char* resolved = realpath(path, nullptr);
+    if (resolved == nullptr)
+        return Fail();
+    m_target = resolved;
+    std::free(resolved);
+    // A file that could not be written in place is not replaced either.
+    m_replaced = open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    struct stat old {};
+    if (m_replaced < 0 || fstat(m_replaced, &old) != 0)
+        return Fail();
+    const bool alone = S_ISREG(old.st_mode) && old.st_nlink == 1 && old.st_uid == geteuid();
+    m_placement = Placement::InPlace;
+    if (MakeAside(FolderOf(m_target), kPrivateMode)) {
+        if (alone && CarryAttributes(m_replaced, old, fileno(m_file.get()))) {
+            m_placement = Placement::Rename;
+            close(m_replaced);
+            m_replaced = -1;
+        }
+        return true;
+    }
+    if (m_error != EACCES && m_error != EPERM && m_error != EROFS)
+        return false;
+    // A folder this user may not write: the file aside goes where temporary files go.
+    const char* temporaryFolder = std::getenv("TMPDIR");
+    return MakeAside(temporaryFolder != nullptr && *temporaryFolder != '\0'
+                         ? std::string(temporaryFolder) + "/"
+                         : std::string("/tmp/"),
+                     kPrivateMode);
+}
+
+bool WavOutput::MakeAside(const std::string& folder, unsigned mode) {
+    const std::string name = m_target.substr(FolderOf(m_target).size()).substr(0, kKeptNameBytes);
     std::string temporary = folder + "." + name + ".velorin-XXXXXX";
 
     const BlockedEndingSignals blocked;
@@ -102,18 +152,17 @@ bool WavOutput::OpenAside(const std::string& target, unsigned mode) {
         return Fail();
     SetPendingOutput(temporary.c_str());
     m_temporary = temporary;
-    m_target = target;
     m_file.reset(fdopen(fd, "wb"));
     if (!m_file) {
         close(fd);
         const bool failed = Fail();
-        Discard();
+        DropAside();
         return failed;
     }
     struct stat made {};
     if (fchmod(fd, static_cast<mode_t>(mode)) != 0 || fstat(fd, &made) != 0) {
         const bool failed = Fail();
-        Discard();
+        DropAside();
         return failed;
     }
     m_device = made.st_dev;
@@ -163,30 +212,39 @@ WavOutput::Finished WavOutput::Finish(int sampleRate, int channels) {
             return Finished::Failed;
         }
     }
+    if (m_placement == Placement::InPlace) {
+        struct stat aside {};
+        if (fstat(fileno(m_file.get()), &aside) != 0 ||
+            !CopyInPlace(fileno(m_file.get()), m_replaced, aside.st_size) ||
+            close(std::exchange(m_replaced, -1)) != 0) {
+            Fail();
+            return Finished::Failed;
+        }
+        // The audio is in place: what is aside has served its turn.
+        Discard();
+        return result;
+    }
     if (std::fclose(m_file.release()) != 0) {
         Fail();
         return Finished::Failed;
     }
-    if (!m_temporary.empty()) {
-        if (!StillOurs()) {
-            // Someone else's file under the hidden name is theirs to remove.
-            SetPendingOutput(nullptr);
-            m_temporary.clear();
-            return Finished::Failed;
-        }
-        // ext4 writes out a file renamed over another before the rename returns, to keep the
-        // replaced data's successor safe; an empty file (velorin-convert's claim on the name)
-        // has nothing to keep, and the wait is a tenth of a second for a long WAV.
-        struct stat there {};
-        if (lstat(m_target.c_str(), &there) == 0 && S_ISREG(there.st_mode) && there.st_size == 0)
-            unlink(m_target.c_str());
-        if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-            Fail();
-            return Finished::Failed;
-        }
+    if (m_placement == Placement::Direct)
+        return result;
+    if (!StillOurs()) {
+        // Someone else's file under the hidden name is theirs to remove.
         SetPendingOutput(nullptr);
         m_temporary.clear();
+        return Finished::Failed;
     }
+    const bool placed = m_placement == Placement::NewName
+                            ? RenameToNewName(m_temporary.c_str(), m_target.c_str())
+                            : std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+    if (!placed) {
+        Fail();
+        return Finished::Failed;
+    }
+    SetPendingOutput(nullptr);
+    m_temporary.clear();
     return result;
 }
 
@@ -209,6 +267,12 @@ bool WavOutput::Restart() {
 }
 
 void WavOutput::Discard() {
+    if (m_replaced >= 0)
+        close(std::exchange(m_replaced, -1));
+    DropAside();
+}
+
+void WavOutput::DropAside() {
     m_file.reset();
     if (m_temporary.empty())
         return;

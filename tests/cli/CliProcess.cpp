@@ -1,6 +1,10 @@
 #include "tests/cli/CliProcess.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -91,4 +95,69 @@ CliRun RunCli(const std::string& dir, const std::vector<std::string>& args, Stde
     if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
     return run;
+}
+
+Spawned::Spawned(const std::string& dir, const std::vector<std::string>& args, int in, int out,
+                 const std::string& errPath) {
+    std::vector<std::string> argv{VELORIN_CONVERT_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    // The command starts as from a shell, whatever this test process ignores (SIGPIPE).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&m_pid, VELORIN_CONVERT_PATH, &actions, &attributes, pointers.data(),
+                    environ) != 0)
+        m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void Spawned::Signal(int signal) const {
+    kill(m_pid, signal);
+}
+
+int Spawned::Wait() const {
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+bool WaitForHiddenFiles(const std::string& folder, std::size_t count) {
+    for (int tries = 0; tries < 3000; ++tries) {
+        std::size_t found = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().find(".velorin-") != std::string::npos)
+                ++found;
+        }
+        if (found >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool WriteAll(int fd, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
 }

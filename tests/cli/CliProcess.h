@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
+#include "tests/support/FileBytes.h"
+
 // What one run of velorin-convert did.
 struct CliRun {
     int exitCode = -1; // -1 when the process did not exit normally
@@ -17,3 +21,25 @@ enum class StderrTo { Pipe, Terminal };
 // that the command sees a terminal there.
 CliRun RunCli(const std::string& dir, const std::vector<std::string>& args,
               StderrTo stderrTo = StderrTo::Pipe, const char* program = VELORIN_CONVERT_PATH);
+
+// A run of the command with its standard streams on descriptors the test chose, left running for
+// the test to signal and wait for.
+class Spawned {
+public:
+    // in, out: descriptors for the command's standard input and output; err goes to errPath.
+    Spawned(const std::string& dir, const std::vector<std::string>& args, int in, int out,
+            const std::string& errPath);
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int signal) const;
+    // The wait status.
+    int Wait() const;
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Waits until the folder holds count hidden files of a conversion in progress, or 30 s pass.
+bool WaitForHiddenFiles(const std::string& folder, std::size_t count);
+
+bool WriteAll(int fd, const Bytes& bytes);

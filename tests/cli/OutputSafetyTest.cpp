@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,8 +24,6 @@
 #include "tests/support/RowName.h"
 #include "tests/support/WavFile.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,69 +34,6 @@ Bytes KeepBytes() {
     return Bytes(kKeep, kKeep + sizeof kKeep - 1);
 }
 
-// A run of the command with its standard streams on descriptors the test chose.
-class Spawned {
-public:
-    // in, out: descriptors for the command's standard input and output; err goes to errPath.
-    Spawned(const std::string& dir, const std::vector<std::string>& args, int in, int out,
-            const std::string& errPath) {
-        std::vector<std::string> argv{VELORIN_CONVERT_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> pointers;
-        for (std::string& arg : argv)
-            pointers.push_back(arg.data());
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        // The command starts as from a shell, whatever this test process ignores (SIGPIPE).
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t all;
-        sigfillset(&all);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        if (posix_spawn(&m_pid, VELORIN_CONVERT_PATH, &actions, &attributes, pointers.data(),
-                        environ) != 0)
-            m_pid = -1;
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    bool Started() const { return m_pid > 0; }
-    void Signal(int signal) const { kill(m_pid, signal); }
-
-    // The wait status.
-    int Wait() const {
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-// Waits until the folder holds count hidden files of a conversion in progress, or 30 s pass.
-bool WaitForHiddenFiles(const std::string& folder, std::size_t count) {
-    for (int tries = 0; tries < 3000; ++tries) {
-        std::size_t found = 0;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename().string().find(".velorin-") != std::string::npos)
-                ++found;
-        }
-        if (found >= count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // Everything below a folder, by relative path, links as themselves rather than their targets.
 std::set<std::string> NamesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -107,17 +41,6 @@ std::set<std::string> NamesIn(const std::string& folder) {
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         names.insert(entry.path().string().substr(prefix));
     return names;
-}
-
-bool WriteAll(int fd, const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 bool Put(const std::string& path, const std::string& content) {
@@ -307,6 +230,47 @@ TEST_P(SignalTest, RemovesWhatTheConversionWroteAndEndsWithTheSignal) {
     }
     EXPECT_EQ(Read("out/in0.wav"), KeepBytes());
     EXPECT_EQ(NamesIn(Path("out")), std::set<std::string>{"in0.wav"});
+
+    // Nothing stands in the way of the same command on the whole inputs.
+    std::vector<std::string> inputs(args.end() - row.jobs, args.end());
+    for (const std::string& input : inputs) {
+        ASSERT_EQ(unlink(Path(input).c_str()), 0);
+        ASSERT_TRUE(WriteFileBytes(Path(input), mp3));
+    }
+    const CliRun rerun = Run(args);
+    EXPECT_EQ(rerun.exitCode, 0) << rerun.err;
+    for (const std::string& input : inputs)
+        EXPECT_EQ(Read("out/" + input + ".wav"), EngineWav(input));
+}
+
+// SIGKILL can't be handled: the hidden file stays, but the WAV's name is not taken before the
+// WAV is complete, so the same command without -f runs again.
+class KilledRunTest : public CliFixture {};
+
+TEST_F(KilledRunTest, LeavesTheNameFreeForARerun) {
+    const Bytes mp3 = EncodeMp3({.seconds = 4.0});
+    const Bytes half(mp3.begin(), mp3.begin() + static_cast<long>(mp3.size() / 2));
+    MakeDir("out");
+    ASSERT_EQ(mkfifo(Path("in").c_str(), 0600), 0);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const Spawned run(Path(""), {"-d", "out", "in"}, null, null, Path("err"));
+    ASSERT_TRUE(run.Started());
+    const int feed = open(Path("in").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    ASSERT_TRUE(WriteAll(feed, half));
+    ASSERT_TRUE(WaitForHiddenFiles(Path("out"), 1));
+
+    run.Signal(SIGKILL);
+    run.Wait();
+    close(feed);
+    close(null);
+    EXPECT_FALSE(Exists("out/in.wav"));
+
+    ASSERT_EQ(unlink(Path("in").c_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(Path("in"), mp3));
+    const CliRun rerun = Run({"-d", "out", "in"});
+    EXPECT_EQ(rerun.exitCode, 0) << rerun.err;
+    EXPECT_EQ(Read("out/in.wav"), EngineWav("in"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

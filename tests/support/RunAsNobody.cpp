@@ -53,6 +53,11 @@ bool Unpack(const std::string& packed, std::vector<std::string>& fields) {
 
 NobodyRun RunAsNobody(const std::function<std::vector<std::string>()>& task,
                       std::vector<std::string>& results) {
+    return RunAsUser(kNobody, task, results);
+}
+
+NobodyRun RunAsUser(uid_t user, const std::function<std::vector<std::string>()>& task,
+                    std::vector<std::string>& results) {
     results.clear();
     int ends[2]; // read end, write end
     if (pipe2(ends, O_CLOEXEC) != 0)
@@ -68,7 +73,7 @@ NobodyRun RunAsNobody(const std::function<std::vector<std::string>()>& task,
     if (pid == 0) {
         close(ends[0]);
         // The groups go first: once the user is nobody, the process may not change them.
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
             _exit(kCannotDropExit);
         _exit(WriteAll(ends[1], Pack(task())) ? 0 : 1);
     }

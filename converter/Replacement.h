@@ -1,0 +1,23 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The ways a finished file takes the place of another under its name. Each returns false with
+// errno set when it can't, and then leaves the file it was to replace as it was.
+
+// Gives the file open as to what the file open as from carries beside its bytes: group,
+// permission bits, ACL and extended attributes, so that renaming it over from changes nothing but
+// the audio. False when any of it can't be carried; to may then carry part of it. Setuid and
+// setgid bits and file capabilities are never carried: audio does not run.
+bool CarryAttributes(int from, const struct stat& fromInfo, int to);
+
+// Writes the first length bytes of from over the file open as to, from its start, and cuts it
+// there: the file keeps its inode, its links, its owner and its attributes. Space is reserved
+// first where the file system can, so that a full disk fails before the old bytes are touched.
+// Setuid and setgid bits, which a privileged writer does not clear, are taken off.
+bool CopyInPlace(int from, int to, off_t length);
+
+// Renames from to to only while nothing is under that name: fails with EEXIST, atomically, when
+// something is.
+bool RenameToNewName(const char* from, const char* to);
