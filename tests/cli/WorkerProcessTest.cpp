@@ -25,12 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A user no other process runs as, so that its process count is this test's alone.
-constexpr uid_t kLoneUser = 61733;
 constexpr int kInputs = 5;
 
 struct ProcessLimitCase {
     std::string name;
+    // A user no other process runs as, rows running at once included, so that its process count
+    // is the row's alone.
+    uid_t user;
     rlim_t processes; // the user's limit: the test's child and the command count among them
     int exitCode;
     std::string eachFileSays; // on standard error, once per file
@@ -49,7 +50,7 @@ TEST_P(ProcessLimitTest, FilesWaitForRoomOrSayWhy) {
         MakeMp3(name, MonoHalfSecond());
         args.push_back(name);
     }
-    ASSERT_EQ(chown(Path("").c_str(), kLoneUser, kLoneUser), 0);
+    ASSERT_EQ(chown(Path("").c_str(), row.user, row.user), 0);
     ASSERT_EQ(chmod(Path("").c_str(), 0755), 0);
     // The build folder may lie where the user can't pass, so it runs its own copy.
     ASSERT_EQ(chmod(m_programDir.Path().c_str(), 0711), 0);
@@ -58,7 +59,7 @@ TEST_P(ProcessLimitTest, FilesWaitForRoomOrSayWhy) {
 
     std::vector<std::string> fields;
     const NobodyRun ran = RunAsUser(
-        kLoneUser,
+        row.user,
         [&] {
             const rlimit limit{row.processes, row.processes};
             if (setrlimit(RLIMIT_NPROC, &limit) != 0)
@@ -90,8 +91,8 @@ TEST_P(ProcessLimitTest, FilesWaitForRoomOrSayWhy) {
 // Room for two workers beside the test's child and the command; room for none.
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProcessLimitTest,
-    testing::Values(ProcessLimitCase{"RoomForTwo", 4, 0, ""},
-                    ProcessLimitCase{"RoomForNone", 2, 1,
+    testing::Values(ProcessLimitCase{"RoomForTwo", 61733, 4, 0, ""},
+                    ProcessLimitCase{"RoomForNone", 61734, 2, 1,
                                      "can't start a process: Resource temporarily unavailable"}),
     RowName());
 
