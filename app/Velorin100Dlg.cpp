@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "app/AboutDlg.h"
 #include "converter/AudioConverter.h"
 #include "platform/afx/FailureReport.h"
@@ -12,6 +14,19 @@
 namespace {
 
 constexpr int kMaxMp3PathBytes = 256;
+
+bool IsMp3Name(const std::string& path) {
+    constexpr char kExtension[] = ".mp3";
+    constexpr std::size_t kLength = sizeof kExtension - 1;
+    return path.size() >= kLength &&
+           strncasecmp(path.c_str() + path.size() - kLength, kExtension, kLength) == 0;
+}
+
+// The folder of a path, or "" when it names none.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 // The box does not say why a conversion failed; standard error keeps the engine's reason, with
 // the system's where the engine's text does not carry it.
@@ -128,14 +143,24 @@ void CVelorin100Dlg::OnBnClickedButtonOpen() {
         SetMp3Path(dlgFile.GetPathName());
 }
 
-// The first file of the drop; its length is asked first so that no path is cut.
+// The first MP3 of the drop, or its first file when it holds none; each length is asked first so
+// that no path is cut.
 void CVelorin100Dlg::OnDropFiles(HDROP hDropInfo) {
-    const UINT nLength = DragQueryFile(hDropInfo, 0, nullptr, 0);
-    if (nLength > 0) {
+    const UINT nFiles = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    std::string chosen;
+    for (UINT i = 0; i < nFiles; ++i) {
+        const UINT nLength = DragQueryFile(hDropInfo, i, nullptr, 0);
         std::vector<char> path(nLength + 1);
-        DragQueryFile(hDropInfo, 0, path.data(), nLength + 1);
-        SetMp3Path(path.data());
+        DragQueryFile(hDropInfo, i, path.data(), nLength + 1);
+        if (i == 0)
+            chosen = path.data();
+        if (IsMp3Name(path.data())) {
+            chosen = path.data();
+            break;
+        }
     }
+    if (!chosen.empty())
+        SetMp3Path(chosen.c_str());
     DragFinish(hDropInfo);
 }
 
@@ -152,6 +177,11 @@ void CVelorin100Dlg::OnBnClickedButtonConvert() {
     CFileDialog dlgFile{
         FALSE, "wav", "*.wav", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "WAV Files (*.wav)|*.wav||",
         this,  0,     TRUE};
+    // An MP3 given by "Open with" or a drop has no folder the dialogs have used yet: the WAV
+    // goes beside it rather than into whatever folder the program was started in.
+    const std::string mp3Folder = FolderOf(static_cast<LPCSTR>(m_strMp3Path));
+    if (!mp3Folder.empty())
+        dlgFile.m_ofn.lpstrInitialDir = mp3Folder.c_str();
     if (dlgFile.DoModal() != IDOK)
         return;
     m_strWavPath = dlgFile.GetPathName();

@@ -22,6 +22,7 @@ INT_PTR CFileDialog::DoModal() {
     if (owner == nullptr)
         owner = CDialog::GetTopModal() ? CDialog::GetTopModal() : AfxGetMainWnd();
     m_request->owner = owner ? owner->m_hWnd : nullptr;
+    m_request->initialFolder = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
     const std::optional<std::string> path = AfxGetWindowSystem().RunFileDialog(*m_request);
     if (!path)
         return IDCANCEL;

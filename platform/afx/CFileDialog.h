@@ -8,6 +8,13 @@
 class CWnd;
 struct FileDialogRequest;
 
+// Of the structure a Windows file dialog is described by, the one field a program sets here.
+struct OPENFILENAME {
+    // Where the dialog starts when no file dialog has been used yet since the program started;
+    // after that, in the folder of the last file one accepted.
+    LPCSTR lpstrInitialDir{nullptr};
+};
+
 // The Open and Save As dialogs. Of the flags, OFN_OVERWRITEPROMPT asks before a Save dialog
 // accepts an existing file; OFN_HIDEREADONLY needs nothing, as the dialog has no read-only
 // box. The structure size and the Vista style choose nothing here.
@@ -24,6 +31,8 @@ public:
     virtual INT_PTR DoModal();
     // The full path of the file chosen.
     CString GetPathName() const { return m_pathName; }
+
+    OPENFILENAME m_ofn;
 
 private:
     std::unique_ptr<FileDialogRequest> m_request;

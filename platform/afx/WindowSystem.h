@@ -55,6 +55,9 @@ struct FileDialogRequest {
     std::vector<std::string> nameFilters;
     bool overwritePrompt{false};
     HWND owner{nullptr};
+    // Where to start while no file dialog has been used since the program started; empty: the
+    // working folder.
+    std::string initialFolder;
 };
 
 // What the framework needs from the platform: windows, fonts, icons, the standard dialogs and

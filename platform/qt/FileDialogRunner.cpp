@@ -46,6 +46,10 @@ bool ConfirmOverwrite(const QString& path, HWND owner) {
                          {BoxButton::Yes, BoxButton::No}) == BoxButton::Yes;
 }
 
+// The folder of the last file a dialog accepted, as a Windows dialog remembers it: the next
+// dialog starts there, whatever the program asks.
+QString g_usedFolder;
+
 } // namespace
 
 std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
@@ -64,6 +68,10 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
             dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(ToQString(request.defaultExtension));
         SizeForColumns(dialog);
+        if (!g_usedFolder.isEmpty())
+            dialog.setDirectory(g_usedFolder);
+        else if (!request.initialFolder.empty())
+            dialog.setDirectory(ToQString(request.initialFolder));
         // A name with wildcards is a pattern for the list, which the filter already applies.
         if (!fileName.empty() && !HasWildcard(fileName))
             dialog.selectFile(ToQString(fileName));
@@ -75,6 +83,7 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
             fileName = ToUtf8(path);
             continue;
         }
+        g_usedFolder = QFileInfo{path}.absolutePath();
         return ToUtf8(path);
     }
 }

@@ -112,6 +112,35 @@ TEST_F(ConversionTest, StartedWithAFileConvertsItWithoutOpen) {
     EXPECT_EQ(ReadFileBytes(wav), ReferenceWav(dir, mp3));
 }
 
+// Started with a file from elsewhere ("Open with" from another folder), the Save dialog opens
+// beside the MP3; once a dialog has been used, in that dialog's folder, as Windows remembers it.
+TEST_F(ConversionTest, SaveDialogStartsBesideTheMp3ThenWhereTheLastWent) {
+    if (AFileDialogWasAccepted())
+        GTEST_SKIP() << "a file dialog has been used in this process already";
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("other")));
+    ASSERT_NE(std::filesystem::current_path(), std::filesystem::path(dir.Path()));
+    std::vector<std::string> opened;
+    std::vector<MessageBoxRecord> boxes(2);
+    script
+        .OnDialog([&](CDialog& d) {
+            Click(d, IDC_BUTTON_CONVERT);
+            Click(d, IDC_BUTTON_CONVERT);
+            d.EndDialog(IDCANCEL);
+        })
+        .OnFileDialog([&](const FileDialogRecord& record) {
+            opened.push_back(record.folder);
+            return FileDialogAnswer::Accept(dir.File("other/first.wav"));
+        })
+        .OnMessageBox(RecordBox(boxes[0]))
+        .OnFileDialog([&](const FileDialogRecord& record) {
+            opened.push_back(record.folder);
+            return FileDialogAnswer::Cancel();
+        });
+    RunApp({mp3.c_str()});
+    EXPECT_EQ(opened, (std::vector<std::string>{dir.Path(), dir.File("other")}));
+    EXPECT_EQ(boxes[0].text, "File successfully converted.");
+}
+
 TEST_F(ConversionTest, FailedConversionSaysSoAndResetsTheBar) {
     const std::string bad = dir.File("noise.mp3");
     ASSERT_TRUE(WriteFileBytes(bad, Bytes(5000, 0x00)));

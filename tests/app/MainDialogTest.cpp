@@ -101,8 +101,9 @@ DropResult DragAndDrop(QWidget* target, const std::vector<QUrl>& urls, Qt::DropA
 constexpr Qt::DropActions kFileManager = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 const std::string kStartedWith = "/music/before.mp3";
 
-// Drops from a file manager: the first local file takes the place of what the command line
-// gave, on the dialog or on its read-only edit, whose drags go on to the dialog.
+// Drops from a file manager: the first local MP3, or the first local file when none is one, takes
+// the place of what the command line gave, on the dialog or on its read-only edit, whose drags go
+// on to the dialog.
 struct DropCase {
     const char* name;
     std::vector<QUrl> urls;
@@ -155,6 +156,22 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  kFileManager,
                  "/music/a.mp3"},
+        DropCase{"Mp3AfterAnotherFile",
+                 {QUrl::fromLocalFile("/music/notes.txt"), QUrl::fromLocalFile("/music/song.mp3")},
+                 false,
+                 kFileManager,
+                 "/music/song.mp3"},
+        DropCase{"Mp3InCapitals",
+                 {QUrl::fromLocalFile("/music/cover.jpg"), QUrl::fromLocalFile("/music/B.MP3"),
+                  QUrl::fromLocalFile("/music/c.mp3")},
+                 false,
+                 kFileManager,
+                 "/music/B.MP3"},
+        DropCase{"NoMp3TakesTheFirst",
+                 {QUrl::fromLocalFile("/music/notes.txt"), QUrl::fromLocalFile("/music/x.wav")},
+                 false,
+                 kFileManager,
+                 "/music/notes.txt"},
         DropCase{"RemoteBeforeLocalSkipped",
                  {QUrl{"https://example.com/x.mp3"}, QUrl::fromLocalFile("/music/b.mp3")},
                  false,

@@ -37,7 +37,12 @@ struct FileDialogRecord {
     std::string title;
     std::vector<std::string> nameFilters;
     std::string defaultSuffix;
+    std::string folder; // where it opened
 };
+
+// Whether a file dialog has accepted a file in this process: from then on, every dialog starts
+// in that file's folder.
+bool AFileDialogWasAccepted();
 
 // OK with a path typed into the dialog, or Cancel.
 struct FileDialogAnswer {

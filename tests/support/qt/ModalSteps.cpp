@@ -14,6 +14,8 @@
 
 namespace {
 
+bool g_fileDialogAccepted = false;
+
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -76,11 +78,10 @@ QAbstractButton* ButtonOf(const QMessageBox& box, BoxButton wanted) {
 }
 
 FileDialogRecord RecordOf(const QFileDialog& dialog) {
-    FileDialogRecord record{AfxHandleOf(dialog.parentWidget()),
-                            dialog.acceptMode() == QFileDialog::AcceptOpen,
-                            dialog.windowTitle().toStdString(),
-                            {},
-                            dialog.defaultSuffix().toStdString()};
+    FileDialogRecord record{
+        AfxHandleOf(dialog.parentWidget()),   dialog.acceptMode() == QFileDialog::AcceptOpen,
+        dialog.windowTitle().toStdString(),   {},
+        dialog.defaultSuffix().toStdString(), dialog.directory().absolutePath().toStdString()};
     for (const QString& filter : dialog.nameFilters())
         record.nameFilters.push_back(filter.toStdString());
     return record;
@@ -108,6 +109,10 @@ QAction* FindItem(const QMenu& menu, UINT id) {
 }
 
 } // namespace
+
+bool AFileDialogWasAccepted() {
+    return g_fileDialogAccepted;
+}
 
 void PlayDialogStep(ModalScript& script, QDialog& window) {
     const std::string what = Quoted(window.windowTitle().toStdString());
@@ -171,7 +176,9 @@ void PlayFileDialogStep(ModalScript& script, QFileDialog& dialog) {
     if (dialog.isVisible()) {
         script.Fail("file dialog did not accept " + *answer.path);
         dialog.reject();
+        return;
     }
+    g_fileDialogAccepted = true;
 }
 
 // Chooses as the user does: the item becomes the active one and Enter takes it.
