@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,8 @@ struct FitRow {
     TextKind kind;
     // Of a 96 dots-per-inch desktop.
     int scalePercent;
+    // The desktop's UI font.
+    int desktopPoints;
 };
 
 // "Converts MP3 files" becomes "ConvertsMP3files": test names take letters and digits only.
@@ -91,22 +94,42 @@ std::vector<FitRow> FitRows() {
             const std::optional<TextKind> kind = TextKindOf(item);
             if (!kind)
                 continue;
-            for (int percent : {100, 150}) {
+            // The default desktop, scaled to 150 %, and a desktop with a 14-point UI font.
+            for (const auto [percent, points] : {std::pair{100, 9}, {150, 9}, {100, 14}}) {
                 const std::string name =
                     "Dialog" + std::to_string(id) + "_Item" + std::to_string(i + 1) +
                     (*kind == TextKind::Static ? "_Static_" : "_Button_") +
-                    NamePart(item.title.text) + "_At" + std::to_string(percent) + "Percent";
-                rows.push_back({name, id, i, *kind, percent});
+                    NamePart(item.title.text) + "_At" + std::to_string(percent) + "Percent" +
+                    (points != 9 ? "_" + std::to_string(points) + "Points" : "");
+                rows.push_back({name, id, i, *kind, percent, points});
             }
         }
     }
     return rows;
 }
 
+// The application's font, the desktop's UI font, at a size, for as long as this lives.
+class DesktopFontSize {
+public:
+    explicit DesktopFontSize(int points) : m_saved(QApplication::font()) {
+        QFont font = m_saved;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~DesktopFontSize() { QApplication::setFont(m_saved); }
+    DesktopFontSize(const DesktopFontSize&) = delete;
+    DesktopFontSize& operator=(const DesktopFontSize&) = delete;
+
+private:
+    QFont m_saved;
+};
+
 // The template's font as a desktop scaled to `percent` sets it: Windows sizes a point font at
 // the desktop's logical resolution, and the dialog units follow the font.
 QFont ScaledDialogFont(const std::optional<DialogFont>& font, int percent) {
     QFont qfont = QtDialogFont(font);
+    if (percent == 100)
+        return qfont;
     if (font) {
         const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
         qfont.setPixelSize(MulDiv(font->pointSize, MulDiv(dpi, percent, 100), 72));
@@ -150,6 +173,7 @@ TEST_P(TemplateTextFitTest, TextFitsItsRectangle) {
     ASSERT_TRUE(dialog.has_value());
     ASSERT_LT(row.item, dialog->items.size());
     const DialogItemTemplate& item = dialog->items[row.item];
+    const DesktopFontSize desktop(row.desktopPoints);
     const QFont font = ScaledDialogFont(dialog->font, row.scalePercent);
     const DialogBaseUnits base = MeasureDialogBaseUnits(font);
     const QSize has{DialogUnitsToPixelsX(item.cx, base), DialogUnitsToPixelsY(item.cy, base)};
@@ -169,6 +193,19 @@ INSTANTIATE_TEST_SUITE_P(ProgramDialogs, TemplateTextFitTest, testing::ValuesIn(
 // The table above is only as good as the search for templates behind it.
 TEST(ProgramDialogsTest, EveryDialogOfTheProgramIsFound) {
     EXPECT_EQ(ProgramDialogIds(), (std::vector<WORD>{IDD_ABOUTBOX, IDD_MAIN_DIALOG}));
+}
+
+// A desktop with a larger UI font gets a proportionally larger dialog font; at Qt's default
+// size, the template's own.
+TEST(ProgramDialogsTest, DialogFontFollowsTheDesktopsFontSize) {
+    const std::optional<DialogTemplate> dialog = ProgramDialog(IDD_MAIN_DIALOG);
+    ASSERT_TRUE(dialog.has_value() && dialog->font.has_value());
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    for (const int points : {9, 14, 18}) {
+        const DesktopFontSize desktop(points);
+        const double expected = dialog->font->pointSize * dpi / 72.0 * points / 9.0;
+        EXPECT_NEAR(QtDialogFont(dialog->font).pixelSize(), expected, 0.5) << points << " pt";
+    }
 }
 
 // At the desktop's own scale, the font is the one the layer gives its dialogs.
