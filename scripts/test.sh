@@ -10,7 +10,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 configure_and_build build Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_BUILD_TESTS=ON
 say "running the tests"
-ctest --test-dir "$ROOT/build" -LE bench --output-on-failure -j "$(nproc)"
+# The package is installed and removed again, as a user would: this machine is the test's.
+VELORIN_TEST_INSTALL_DEB=1 ctest --test-dir "$ROOT/build" -LE bench --output-on-failure -j "$(nproc)"
 
 say "running the window layer's tests under a real X server"
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \

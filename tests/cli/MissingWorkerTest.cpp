@@ -92,8 +92,9 @@ TEST_P(MissingWorkerTest, ConvertsInOnePieceAndSaysWhyOnce) {
     if (const std::size_t at = warning.find('@'); at != std::string::npos)
         warning.replace(at, 1, WorkerFolder().string());
     EXPECT_EQ(Count(run.err, "decoded in one piece"), warning.empty() ? 0 : 1) << run.err;
-    if (!warning.empty())
+    if (!warning.empty()) {
         EXPECT_EQ(Count(run.err, "WARNING: decoded in one piece: " + warning + "\n"), 1) << run.err;
+    }
     EXPECT_EQ(Read("a.wav"), EngineWav("a.mp3"));
     EXPECT_EQ(Read("b.wav"), EngineWav("b.mp3"));
 }

@@ -1,7 +1,7 @@
 # Installs the build into an empty prefix and checks that the desktop finds everything there:
-# the launcher, its icon at every hicolor size, the metadata, and each program they name; that
-# man(1) and bash find the command line tool's man page and completion; and that the
-# split-decoding worker sits where the programs look for it, out of PATH.
+# the launcher, its icon at every hicolor size, the metadata, and each program they name with its
+# man page; that bash finds the command line tool's completion; and that the split-decoding
+# worker sits where the programs look for it, out of PATH.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DDESKTOP_FILE_VALIDATE=...
 #         -DAPPSTREAMCLI=... -P CheckInstallTree.cmake
@@ -20,8 +20,8 @@ foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
 endforeach()
 set(completion "${PREFIX}/share/bash-completion/completions/velorin-convert")
-list(APPEND expected "${desktop_file}" "${metainfo}" "${PREFIX}/share/man/man1/velorin-convert.1"
-  "${completion}" "${PREFIX}/libexec/velorin/velorin-decode-part")
+list(APPEND expected "${desktop_file}" "${metainfo}" "${completion}"
+  "${PREFIX}/libexec/velorin/velorin-decode-part")
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${path}")
     list(APPEND missing "${path}")
@@ -48,9 +48,11 @@ if(NOT programs)
 endif()
 list(REMOVE_DUPLICATES programs)
 foreach(program IN LISTS programs)
-  if(NOT EXISTS "${PREFIX}/bin/${program}")
-    list(APPEND missing "${PREFIX}/bin/${program}")
-  endif()
+  foreach(path "${PREFIX}/bin/${program}" "${PREFIX}/share/man/man1/${program}.1.gz")
+    if(NOT EXISTS "${path}")
+      list(APPEND missing "${path}")
+    endif()
+  endforeach()
 endforeach()
 if(missing)
   list(JOIN missing "\n  " missing)

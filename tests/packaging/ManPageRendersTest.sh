@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Renders the man page the way man(1) shows it and fails on any warning: a misspelt macro, a
-# line groff can't fit, a broken escape. Also checks that the NAME line parses for whatis(1).
+# line groff can't fit, a broken escape. Also checks that the NAME line parses for whatis(1)
+# and names the command the page is named after.
 #
 #   ManPageRendersTest.sh MAN_PAGE
 set -u
 page=$1
+command=$(basename "$page" .1)
 status=0
 
 # Runs a command with its output discarded and fails the test when it exits non-zero or
@@ -23,8 +25,8 @@ expect_silent env LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page"
 expect_silent groff -man -ww -z "$page"
 
 whatis=$(lexgrog "$page" 2>&1)
-if [[ $whatis != *'"velorin-convert - '* ]]; then
-    printf 'lexgrog finds no whatis entry for velorin-convert: %s\n' "$whatis"
+if [[ $whatis != *"\"$command - "* ]]; then
+    printf 'lexgrog finds no whatis entry for %s: %s\n' "$command" "$whatis"
     status=1
 fi
 exit $status
