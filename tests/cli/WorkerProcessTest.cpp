@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,10 @@ TEST_P(ProcessLimitTest, FilesWaitForRoomOrSayWhy) {
     const NobodyRun ran = RunAsUser(
         row.user,
         [&] {
+            // LeakSanitizer's check at exit starts a thread, which counts against the limit.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS",
+                   (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
             const rlimit limit{row.processes, row.processes};
             if (setrlimit(RLIMIT_NPROC, &limit) != 0)
                 return std::vector<std::string>{"setrlimit", std::strerror(errno)};
