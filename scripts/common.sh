@@ -23,7 +23,7 @@ ensure_packages() {
 
 readonly BUILD_PACKAGES=(g++ cmake make ninja-build pkg-config libmp3lame-dev libsoxr-dev qt6-base-dev libgl-dev llvm)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream xvfb xauth xdotool imagemagick
-    openbox x11-utils man-db groff-base lintian dpkg-dev)
+    openbox x11-utils man-db groff-base lintian dpkg-dev python3-pyatspi at-spi2-core dbus weston qt6-wayland)
 
 # configure_and_build DIR GENERATOR [cmake options...]
 configure_and_build() {

@@ -1,5 +1,6 @@
 #include "platform/comctl/ProgressBarWidget.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
@@ -7,6 +8,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
+
+#include "platform/comctl/ProgressBarAccessible.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -47,7 +50,13 @@ void ClearUpperVectorState() {}
 } // namespace
 
 ProgressBarWidget::ProgressBarWidget(float minimum, float maximum, float value, QWidget* parent)
-    : QWidget{parent}, m_minimum{minimum}, m_maximum{maximum}, m_value{value} {}
+    : QWidget{parent}, m_minimum{minimum}, m_maximum{maximum}, m_value{value} {
+    // Before anyone asks for the bar's interface: Qt keeps the first one it makes for a widget.
+    [[maybe_unused]] static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&ProgressBarAccessible::Create);
+        return true;
+    }();
+}
 
 void ProgressBarWidget::SetRange(float minimum, float maximum) {
     const int filledBefore = FilledWidth();
@@ -57,9 +66,15 @@ void ProgressBarWidget::SetRange(float minimum, float maximum) {
 }
 
 void ProgressBarWidget::SetValue(float value) {
+    if (value == m_value)
+        return;
     const int filledBefore = FilledWidth();
     m_value = value;
     RepaintIfChanged(filledBefore);
+    // Only on a change: a conversion sets the same value after many decoder calls, and each
+    // event is a message on the accessibility bus.
+    QAccessibleValueChangeEvent event{this, static_cast<double>(value)};
+    QAccessible::updateAccessibility(&event);
 }
 
 bool ProgressBarWidget::SetClassicLook() {

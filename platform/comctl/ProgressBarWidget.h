@@ -7,12 +7,17 @@
 //
 // Conversions set the value on the UI thread with no event loop running, so every change of the
 // bar is painted before the setter returns, and nothing else (no input, no timers) is processed.
+// Assistive technology sees it through ProgressBarAccessible and is told of every new value.
 class ProgressBarWidget : public QWidget {
 public:
     ProgressBarWidget(float minimum, float maximum, float value, QWidget* parent);
 
     void SetRange(float minimum, float maximum);
     void SetValue(float value);
+
+    float Minimum() const { return m_minimum; }
+    float Maximum() const { return m_maximum; }
+    float Value() const { return m_value; }
 
     // Switches to Qt's "Windows" style, the look of controls without visual styles; false when
     // this Qt lacks that style.

@@ -10,11 +10,7 @@
 #include "platform/qt/QtText.h"
 
 QtDialogPeer::QtDialogPeer(HWND hwnd, const DialogWindowSetup& setup, QWidget* owner)
-    : QtWidgetPeer{hwnd, new DialogWindow{hwnd, setup, owner}} {
-    // With its platform window made, the frame around the client area is known (where the
-    // window system tells it before showing), so that centring places the whole window.
-    Window()->winId();
-}
+    : QtWidgetPeer{hwnd, new DialogWindow{hwnd, setup, owner}} {}
 
 std::string QtDialogPeer::GetText() const {
     return Window() ? ToUtf8(Window()->windowTitle()) : std::string{};

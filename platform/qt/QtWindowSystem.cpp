@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
@@ -47,10 +48,11 @@ QLabel* StaticTextBefore(HWND hwnd) {
     return qobject_cast<QLabel*>(AfxWidgetOf(*(at - 1)));
 }
 
-// Windows names a control after the static text just before it in the dialog's order. Qt's
-// accessibility names a widget after the label whose buddy it is, reading the label's text
-// when asked, so the name follows the label's changes. A push button's own caption still
-// names it, on both.
+// Windows names a control that has no caption of its own (an edit, a hosted control) after the
+// static text just before it in the dialog's order. Qt's accessibility names a widget after the
+// label whose buddy it is, reading the label's text when asked, so the name follows the label's
+// changes. A push button is named by its caption alone: as a buddy it would also be reported
+// "labelled by" whatever text happens to precede it.
 template <class Peer>
 std::unique_ptr<Peer> LabelledByStaticBefore(HWND hwnd, std::unique_ptr<Peer> peer) {
     if (peer == nullptr)
@@ -67,8 +69,10 @@ QtWindowSystem::QtWindowSystem() {
     RegisterCommonControls();
     // The session manager starts a program again only when it registered for it.
     m_sessionSaving = QObject::connect(
-        qApp, &QGuiApplication::saveStateRequest, qApp,
-        [this](QSessionManager& manager) { manager.setRestartHint(RestartHint()); });
+        qApp, &QGuiApplication::saveStateRequest, qApp, [this](QSessionManager& manager) {
+            manager.setRestartHint(m_restart ? QSessionManager::RestartIfRunning
+                                             : QSessionManager::RestartNever);
+        });
 }
 
 QtWindowSystem::~QtWindowSystem() {
@@ -91,8 +95,7 @@ std::unique_ptr<WindowPeer> QtWindowSystem::CreateControlWindow(HWND hwnd, Windo
         return nullptr;
     switch (setup.kind) {
     case ControlKind::PushButton:
-        return LabelledByStaticBefore(hwnd,
-                                      std::make_unique<QtButtonPeer>(hwnd, parentWidget, setup));
+        return std::make_unique<QtButtonPeer>(hwnd, parentWidget, setup);
     case ControlKind::Edit:
         return LabelledByStaticBefore(hwnd,
                                       std::make_unique<QtEditPeer>(hwnd, parentWidget, setup));
@@ -162,10 +165,6 @@ bool QtWindowSystem::OpenDocument(const std::string& path) {
 
 void QtWindowSystem::SetRestartOnSessionRestore(bool restart) {
     m_restart = restart;
-}
-
-QSessionManager::RestartHint QtWindowSystem::RestartHint() const {
-    return m_restart ? QSessionManager::RestartIfRunning : QSessionManager::RestartNever;
 }
 
 void QtWindowSystem::SetSettingsOrganization(const std::string& name) {

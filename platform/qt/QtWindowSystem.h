@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QSessionManager>
 
 #include "platform/afx/WindowSystem.h"
 #include "platform/qt/BusyWindows.h"
@@ -33,9 +32,6 @@ public:
     bool OpenDocument(const std::string& path) override;
     void SetRestartOnSessionRestore(bool restart) override;
     void SetSettingsOrganization(const std::string& name) override;
-
-    // What the session manager is told when it saves the session.
-    QSessionManager::RestartHint RestartHint() const;
 
 private:
     bool m_restart{false};

@@ -7,12 +7,13 @@
 #      taken during the conversion shows the dialog drawn as before it; Escape after the result
 #      box ends the program.
 # Each WAV must equal what velorin-convert writes for the same MP3. Under a window manager the
-# frames' hints are checked too. The screenshots stay in SHOTS.
+# frames' hints are checked too, and the main window's class is the one the desktop entry names,
+# by which launchers match the window to the entry. The screenshots stay in SHOTS.
 #
-#   e2e_test.sh PROGRAM MAKE_MP3 VELORIN_CONVERT WORK_DIR SHOTS none|openbox
+#   e2e_test.sh PROGRAM MAKE_MP3 VELORIN_CONVERT WORK_DIR SHOTS none|openbox DESKTOP_ENTRY
 set -eu
 
-program=$1 make_mp3=$2 convert=$3 work=$4 shots=$5 wm=$6
+program=$1 make_mp3=$2 convert=$3 work=$4 shots=$5 wm=$6 entry=$7
 
 for tool in Xvfb xdotool xprop import compare identify; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is not installed"; exit 1; }
@@ -135,6 +136,11 @@ QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 app=$!
 main=$(wait_window "Velorin-1.06")
 check_frame "$main" "the main dialog" yes
+# WM_CLASS(STRING) = "instance", "class"
+class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$class" ] && [ "$class" = "$startup_class" ] ||
+    fail "the main window's class \"$class\" is not the entry's StartupWMClass \"$startup_class\""
 
 # The focus starts on "About..."; going back in the tab order reaches "&Convert and Save..."
 # and then "Open...".

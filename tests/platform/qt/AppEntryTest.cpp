@@ -59,6 +59,19 @@ INSTANTIATE_TEST_SUITE_P(Names, AppEntryTest,
                                                    "Velorin-1.00", "Velorin-1.00.HLP"}),
                          RowName{});
 
+TEST(AppEntryRestartTest, SessionManagerIsToldNeverWithoutARestartRegistration) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("VELORIN_ENTRY_TEST_NO_RESTART", "1");
+    process.setProcessEnvironment(environment);
+    process.start(VELORIN_ENTRY_TEST_APP, {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 7);
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    EXPECT_EQ(lines.count("restart=never"), 1) << lines.join('\n').toStdString();
+}
+
 TEST(AppEntryFailureTest, ExceptionFromStartUpEndsTheProcessAsFailed) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,13 +1,13 @@
 // A program on the framework's entry function, for the entry tests: it reports what start-up
 // gave it and ends with an exit code of its own.
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "QtTestResource.h"
 #include "platform/afx/Afx.h"
-#include "platform/qt/QtWindowSystem.h"
 
 namespace {
 
@@ -23,6 +23,18 @@ const char* HintName(QSessionManager::RestartHint hint) {
     }
 }
 
+// What the session manager is told when it saves the session: the application's own session
+// manager is handed to whoever answers saveStateRequest, as Qt does when the desktop's session
+// manager asks. The hint starts as one the framework never gives, so only an answer sets it.
+const char* RestartHintOnSave() {
+    auto* manager = qApp->findChild<QSessionManager*>();
+    if (manager == nullptr)
+        return "no-session-manager";
+    manager->setRestartHint(QSessionManager::RestartAnyway);
+    emit qApp->saveStateRequest(*manager);
+    return HintName(manager->restartHint());
+}
+
 class EntryApp : public CWinApp {
 public:
     EntryApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
@@ -32,16 +44,18 @@ public:
         // For the test of what an exception from start-up does to the process.
         if (std::getenv("VELORIN_ENTRY_TEST_THROW") != nullptr)
             throw std::runtime_error{"start-up failed"};
+        // For the test of a program that does not register for a restart.
+        if (std::getenv("VELORIN_ENTRY_TEST_NO_RESTART") != nullptr)
+            m_dwRestartManagerSupportFlags = 0;
         CWinApp::InitInstance();
         SetRegistryKey("Local AppWizard-Generated Applications");
         CDialog missing{IDD_MISSING};
         const INT_PTR modal = missing.DoModal();
-        const auto& system = dynamic_cast<const QtWindowSystem&>(AfxGetWindowSystem());
         std::printf("name=%s\nhelp=%s\norganization=%s\nqtname=%s\nrestart=%s\nmodal=%d\n",
                     m_pszAppName, m_pszHelpFilePath,
                     QCoreApplication::organizationName().toUtf8().constData(),
-                    QCoreApplication::applicationName().toUtf8().constData(),
-                    HintName(system.RestartHint()), static_cast<int>(modal));
+                    QCoreApplication::applicationName().toUtf8().constData(), RestartHintOnSave(),
+                    static_cast<int>(modal));
         return FALSE;
     }
 
