@@ -59,9 +59,13 @@ set(lame_files
   libmp3lame/reservoir.c libmp3lame/set_get.c libmp3lame/tables.c libmp3lame/takehiro.c
   libmp3lame/util.c libmp3lame/vbrquantize.c libmp3lame/version.c
   libmp3lame/mpglib_interface.c libmp3lame/vector/xmm_quantize_sub.c
-  mpglib/common.c mpglib/dct64_i386.c mpglib/decode_i386.c mpglib/interface.c mpglib/layer1.c
-  mpglib/layer2.c mpglib/layer3.c mpglib/tabinit.c)
+  mpglib/common.c mpglib/dct64_i386.c mpglib/interface.c mpglib/layer1.c mpglib/layer2.c
+  mpglib/layer3.c mpglib/tabinit.c)
 list(TRANSFORM lame_files PREPEND "${lame_source}/")
+# Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c.
+set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
+# Warnings in LAME's files are LAME's to fix, not ours.
+set_source_files_properties(${lame_files} PROPERTIES COMPILE_OPTIONS -w)
 
 # The API's names, from the list lame's own build exports.
 set(generated "${PROJECT_BINARY_DIR}/velorin-lame")
@@ -75,15 +79,14 @@ configure_file("${lame_source}/include/lame.h" "${generated}/include/lame/lame.h
 file(CONFIGURE OUTPUT "${generated}/exports.map"
      CONTENT "VELORIN_LAME {\n  global: velorin_*;\n  local: *;\n};\n")
 
-add_library(velorin-lame SHARED ${lame_files})
+add_library(velorin-lame SHARED ${lame_files} ${our_files})
 target_include_directories(velorin-lame
   PRIVATE "${PROJECT_SOURCE_DIR}/cmake/lame" "${lame_source}/include" "${lame_source}/libmp3lame"
           "${lame_source}/mpglib"
   INTERFACE "${generated}/include")
 target_compile_definitions(velorin-lame PRIVATE HAVE_CONFIG_H INTERFACE VELORIN_LAME_FROM_SOURCE)
-# Warnings are LAME's to fix, not ours. No floating-point contraction: every result must be the
-# one Debian's library computes.
-target_compile_options(velorin-lame PRIVATE -w -ffp-contract=off
+# No floating-point contraction: every result must be the one Debian's library computes.
+target_compile_options(velorin-lame PRIVATE -ffp-contract=off
                        -include "${generated}/include/velorin-lame-names.h")
 target_link_options(velorin-lame PRIVATE "-Wl,--version-script=${generated}/exports.map")
 set_target_properties(velorin-lame PROPERTIES
