@@ -64,8 +64,10 @@ set(lame_files
 list(TRANSFORM lame_files PREPEND "${lame_source}/")
 # Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c.
 set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
-# Warnings in LAME's files are LAME's to fix, not ours.
-set_source_files_properties(${lame_files} PROPERTIES COMPILE_OPTIONS -w)
+# Warnings in LAME's files are LAME's to fix, not ours. So is its shifting of negative numbers
+# (Layer I and II dequantisation), which gcc and clang define as on two's complement: the
+# sanitizers check everything else in LAME's files, and everything in ours.
+set_source_files_properties(${lame_files} PROPERTIES COMPILE_OPTIONS "-w;-fno-sanitize=shift")
 
 # The API's names, from the list lame's own build exports.
 set(generated "${PROJECT_BINARY_DIR}/velorin-lame")
