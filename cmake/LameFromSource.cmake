@@ -59,11 +59,12 @@ set(lame_files
   libmp3lame/reservoir.c libmp3lame/set_get.c libmp3lame/tables.c libmp3lame/takehiro.c
   libmp3lame/util.c libmp3lame/vbrquantize.c libmp3lame/version.c
   libmp3lame/mpglib_interface.c libmp3lame/vector/xmm_quantize_sub.c
-  mpglib/common.c mpglib/dct64_i386.c mpglib/interface.c mpglib/layer1.c mpglib/layer2.c
-  mpglib/layer3.c mpglib/tabinit.c)
+  mpglib/common.c mpglib/interface.c mpglib/layer1.c mpglib/layer2.c mpglib/layer3.c
+  mpglib/tabinit.c)
 list(TRANSFORM lame_files PREPEND "${lame_source}/")
-# Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c.
-set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
+# Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c and
+# mpglib/dct64_i386.c.
+set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
 # Warnings in LAME's files are LAME's to fix, not ours. So is its shifting of negative numbers
 # (Layer I and II dequantisation), which gcc and clang define as on two's complement: the
 # sanitizers check everything else in LAME's files, and everything in ours.
