@@ -16,10 +16,12 @@ constexpr int kRow = 0x10;
 // One butterfly stage over blocks of n values: sums to the front half, scaled differences to
 // the back half, mirrored. Odd blocks take their differences the other way round.
 void Butterflies(const real* in, real* out, int n, const real* cosines) {
+#pragma GCC unroll 16
     for (int block = 0; block < 32; block += n) {
         const bool reversed = (block / n) % 2 != 0;
         const real* a = in + block;
         real* b = out + block;
+#pragma GCC unroll 16
         for (int i = 0; i < n / 2; ++i) {
             const real low = a[i];
             const real high = a[n - 1 - i];

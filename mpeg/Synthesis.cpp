@@ -39,14 +39,19 @@ inline void Store(real* out, real sum, int&) {
 // Outputs 0 to 15: the window's row against the ring's, signs alternating.
 inline real Alternating(const real* window, const real* ring) {
     real sum = window[0] * ring[0];
-    for (int k = 1; k < kRingRow; ++k)
-        sum = k % 2 ? sum - window[k] * ring[k] : sum + window[k] * ring[k];
+#pragma GCC unroll 8
+    for (int k = 1; k < kRingRow - 1; k += 2) {
+        sum -= window[k] * ring[k];
+        sum += window[k + 1] * ring[k + 1];
+    }
+    sum -= window[kRingRow - 1] * ring[kRingRow - 1];
     return sum;
 }
 
 // Output 16: the even taps only, all added.
 inline real EvenTaps(const real* window, const real* ring) {
     real sum = window[0] * ring[0];
+#pragma GCC unroll 8
     for (int k = 2; k < kRingRow; k += 2)
         sum += window[k] * ring[k];
     return sum;
@@ -56,6 +61,7 @@ inline real EvenTaps(const real* window, const real* ring) {
 // last one taken from `window` itself.
 inline real Mirrored(const real* window, const real* ring) {
     real sum = -window[-1] * ring[0];
+#pragma GCC unroll 16
     for (int k = 1; k < kRingRow - 1; ++k)
         sum -= window[-1 - k] * ring[k];
     sum -= window[0] * ring[kRingRow - 1];
