@@ -2,11 +2,11 @@
 // conversion, with the samples thrown away instead of written. Its CPU time is the floor a
 // conversion is measured against.
 
-#include "converter/Id3v2.h"
-
 #include <cstdint>
 #include <cstdio>
-#include <lame/lame.h>
+
+#include "converter/Id3v2.h"
+#include "converter/Lame.h"
 
 namespace {
 

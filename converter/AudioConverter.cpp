@@ -13,10 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <lame/lame.h>
-
 #include "converter/ConverterNotify.h"
 #include "converter/Decoder.h"
+#include "converter/Lame.h"
 #include "converter/Mp3Decoding.h"
 #include "converter/SplitDecoding.h"
 #include "converter/WavOutput.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <type_traits>
 
-#include <lame/lame.h>
+#include "converter/Lame.h"
 
 struct DecoderCloser {
     void operator()(hip_t decoder) const { hip_decode_exit(decoder); }

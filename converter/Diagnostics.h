@@ -1,6 +1,6 @@
 #pragma once
 
-#include <lame/lame.h>
+#include "converter/Lame.h"
 
 // Receives each diagnostic line of a conversion, without its newline: the engine's own fatal
 // errors (fatal set) and warnings and, when a caller sets one, the decoder's reports as well.

@@ -6,12 +6,11 @@
 #include <span>
 #include <vector>
 
-#include <lame/lame.h>
-
 #include "converter/ConverterNotify.h"
 #include "converter/DecodeLoop.h"
 #include "converter/Diagnostics.h"
 #include "converter/FormatChange.h"
+#include "converter/Lame.h"
 #include "converter/LameTag.h"
 #include "converter/Mp3Input.h"
 #include "converter/SampleTrim.h"

@@ -12,11 +12,10 @@
 
 #include <unistd.h>
 
-#include <lame/lame.h>
-
 #include "converter/DecodeLoop.h"
 #include "converter/Decoder.h"
 #include "converter/FrameWalker.h"
+#include "converter/Lame.h"
 #include "converter/PartProtocol.h"
 #include "converter/PlacedOutput.h"
 #include "converter/Primer.h"

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to a real conversion, file to file, and stops at the first run that
 // breaks the engine's contract; the sanitizers stop it at any memory or undefined-behaviour
-// fault on the way.
+// fault on the way. The LAME built from lame's source must also decode every input exactly as
+// the system's libmp3lame does.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "converter/AudioConverter.h"
 #include "tests/support/ConversionContract.h"
+#include "tests/support/HipDecode.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -54,6 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result.inputBefore.assign(data, data + size);
     if (!WriteFileBytes(result.inputPath, result.inputBefore))
         Fail("can't write the input file");
+
+#ifdef VELORIN_LAME_FROM_SOURCE
+    // In chunks of a size the first byte picks, from a byte at a time to whole inputs.
+    const std::size_t maxChunk = size > 0 ? 1 + std::size_t{data[0]} * 64 : 1;
+    const HipRun ours = RunHip(OurHip(), result.inputBefore, size, maxChunk);
+    const HipRun system = RunHip(SystemHip(), result.inputBefore, size, maxChunk);
+    if (ours.returns != system.returns || ours.infos != system.infos || ours.pcm != system.pcm)
+        Fail("our LAME decodes differently from the system's libmp3lame");
+#endif
 
     // Every input is converted with each decoded sample kept and with the encoder's delay and
     // padding cut, whose bookkeeping a LAME tag with wild values must not break; and split into

@@ -5,13 +5,17 @@
 # changed (as root), it also installs the package, runs both programs and finds the man pages
 # from it, then removes it: everything it brought must be gone.
 #
-#   DebPackageTest.sh BUILD_DIR CPACK CHANGELOG MAKE_MP3 BUILT_CONVERT
+#   DebPackageTest.sh BUILD_DIR CPACK CHANGELOG MAKE_MP3 BUILT_CONVERT LAME
+#
+# LAME is "built" when the package brings the LAME of our build, "system" when it decodes with
+# the system's libmp3lame.
 set -u
 build=$1
 cpack=$2
 changelog=$3
 make_mp3=$4
 built_convert=$5
+lame=$6
 status=0
 
 fail() {
@@ -46,7 +50,16 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Version) == "$version" ]] || fail "Version $(field Version), the changelog says $version"
 [[ $(field Section) == sound ]] || fail "Section: $(field Section)"
 depends=$(field Depends)
-for library in libmp3lame0 libsoxr0 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6; do
+libraries=(libsoxr0 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6)
+ours=()
+if [[ $lame == built ]]; then
+    [[ $depends =~ (^|, )libmp3lame0 ]] && fail "Depends names libmp3lame0, which the package brings: $depends"
+    ours=(/usr/lib/velorin/libvelorin-lame.so /usr/lib/velorin/COPYING.libvelorin-lame
+        /usr/lib/velorin/README.libvelorin-lame)
+else
+    libraries+=(libmp3lame0)
+fi
+for library in "${libraries[@]}"; do
     [[ $depends =~ (^|, )"$library"\ \( ]] || fail "Depends does not name $library: $depends"
 done
 
@@ -62,7 +75,7 @@ for wanted in /usr/bin/Velorin-1.00 /usr/bin/velorin-convert \
     /usr/share/doc/velorin/copyright /usr/share/doc/velorin/changelog.Debian.gz \
     /usr/share/applications/io.velorin.Velorin.desktop \
     /usr/share/metainfo/io.velorin.Velorin.metainfo.xml \
-    /usr/share/bash-completion/completions/velorin-convert; do
+    /usr/share/bash-completion/completions/velorin-convert "${ours[@]}"; do
     [[ " ${files[*]} " == *" $wanted "* ]] || fail "the package holds no $wanted"
 done
 dpkg-deb --extract "$deb" "$work/tree"
@@ -72,7 +85,9 @@ packed_changelog=$work/tree/usr/share/doc/velorin/changelog.Debian.gz
 
 # Kept warnings: initial-upload-closes-no-bugs asks for the ITP bug that a package uploaded to
 # Debian closes; this one is built outside Debian's archive and closes none.
-kept_warnings='initial-upload-closes-no-bugs'
+# maintscript-calls-ldconfig: CPack calls ldconfig for any library under /usr/lib; for our
+# private one in /usr/lib/velorin the call is needless, and harmless.
+kept_warnings='initial-upload-closes-no-bugs maintscript-calls-ldconfig'
 lintian_out=$(lintian --fail-on none "$deb" 2>&1)
 printf '%s\n' "$lintian_out" | sed 's/^/lintian: /'
 while IFS= read -r line; do

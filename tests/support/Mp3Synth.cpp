@@ -75,7 +75,7 @@ lame_t OpenEncoder(const Mp3Recipe& recipe) {
     lame_set_in_samplerate(lame, recipe.sampleRate);
     lame_set_out_samplerate(lame, recipe.sampleRate);
     lame_set_num_channels(lame, recipe.channels);
-    lame_set_mode(lame, recipe.channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_mode(lame, recipe.channels == 1 ? MONO : recipe.simpleStereo ? STEREO : JOINT_STEREO);
     lame_set_bWriteVbrTag(lame, recipe.infoTag ? 1 : 0);
     lame_set_free_format(lame, recipe.freeFormat ? 1 : 0);
     lame_set_quality(lame, 7);

@@ -16,7 +16,8 @@ enum class Mp3Content {
 struct Mp3Recipe {
     int sampleRate = 44100;
     int channels = 2;
-    int bitrateKbps = 128; // constant bit rate, or the average with vbr
+    bool simpleStereo = false; // two channels coded apart, never as mid and side
+    int bitrateKbps = 128;     // constant bit rate, or the average with vbr
     bool vbr = false;
     bool infoTag = false; // the leading Info/Xing frame that carries the stream's length
     // Bit-rate index 0 ("free") in every header: no frame states its own size.

@@ -1,0 +1,104 @@
+# LAME built from Debian's source of lame into a library of ours, libvelorin-lame, installed
+# beside the programs in lib/velorin. Without the source the engine decodes with the system's
+# libmp3lame. Either way the engine links Velorin::lame.
+#
+# Our library exports LAME's API under names of its own (velorin_lame_init for lame_init, and so
+# on; converter/Lame.h maps them back), and nothing else. The tests link the system's libmp3lame
+# as the reference beside ours, and the fuzz target runs both on one input: with the same names,
+# one library would silently take the other's calls. Renaming at compile time needs no tool
+# after the compiler and no dlopen, which sanitizers and libFuzzer take badly.
+
+option(VELORIN_LAME_FROM_SOURCE "Decode with LAME built from Debian's source of lame" ON)
+set(VELORIN_LAME_SOURCE_DIR "" CACHE PATH
+    "An unpacked lame source to build, instead of fetching Debian's into the build folder")
+
+# Where a program installed in `folder` (relative to the prefix) finds the library.
+function(velorin_find_lame_from target folder)
+  if(VELORIN_LAME_BUILT)
+    file(RELATIVE_PATH path "/${folder}" "/lib/velorin")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${path}")
+  endif()
+endfunction()
+
+set(lame_source "")
+if(VELORIN_LAME_FROM_SOURCE)
+  if(VELORIN_LAME_SOURCE_DIR)
+    set(lame_source "${VELORIN_LAME_SOURCE_DIR}")
+  else()
+    execute_process(
+      COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/lame-source.sh" "${PROJECT_BINARY_DIR}/lame-source"
+      OUTPUT_VARIABLE lame_source OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE fetched)
+    if(NOT fetched EQUAL 0)
+      set(lame_source "")
+    endif()
+  endif()
+  if(NOT lame_source OR NOT EXISTS "${lame_source}/mpglib/interface.c")
+    set(lame_source "")
+  endif()
+endif()
+
+add_library(Velorin::lame INTERFACE IMPORTED)
+if(NOT lame_source)
+  if(VELORIN_LAME_FROM_SOURCE)
+    message(NOTICE "lame source not available: decoding with the system libmp3lame (slower)")
+  endif()
+  set(VELORIN_LAME_BUILT OFF)
+  set_target_properties(Velorin::lame PROPERTIES INTERFACE_LINK_LIBRARIES Lame::mp3lame)
+  return()
+endif()
+message(STATUS "Decoding with LAME built from ${lame_source}")
+set(VELORIN_LAME_BUILT ON)
+enable_language(C)
+
+# The encoder comes too: a conversion starts an encoder context to check the library works.
+set(lame_files
+  libmp3lame/VbrTag.c libmp3lame/bitstream.c libmp3lame/encoder.c libmp3lame/fft.c
+  libmp3lame/gain_analysis.c libmp3lame/id3tag.c libmp3lame/lame.c libmp3lame/newmdct.c
+  libmp3lame/presets.c libmp3lame/psymodel.c libmp3lame/quantize.c libmp3lame/quantize_pvt.c
+  libmp3lame/reservoir.c libmp3lame/set_get.c libmp3lame/tables.c libmp3lame/takehiro.c
+  libmp3lame/util.c libmp3lame/vbrquantize.c libmp3lame/version.c
+  libmp3lame/mpglib_interface.c libmp3lame/vector/xmm_quantize_sub.c
+  mpglib/common.c mpglib/interface.c mpglib/layer1.c mpglib/layer2.c mpglib/layer3.c
+  mpglib/tabinit.c)
+list(TRANSFORM lame_files PREPEND "${lame_source}/")
+# Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c and
+# mpglib/dct64_i386.c.
+set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
+# Warnings in LAME's files are LAME's to fix, not ours. So is its shifting of negative numbers
+# (Layer I and II dequantisation), which gcc and clang define as on two's complement: the
+# sanitizers check everything else in LAME's files, and everything in ours.
+set_source_files_properties(${lame_files} PROPERTIES COMPILE_OPTIONS "-w;-fno-sanitize=shift")
+
+# The API's names, from the list lame's own build exports.
+set(generated "${PROJECT_BINARY_DIR}/velorin-lame")
+file(STRINGS "${lame_source}/include/libmp3lame.sym" api_names REGEX "^[a-z_0-9]+$")
+set(renames "/* Generated from lame's libmp3lame.sym: LAME's API under our library's names. */\n")
+foreach(name IN LISTS api_names)
+  string(APPEND renames "#define ${name} velorin_${name}\n")
+endforeach()
+file(CONFIGURE OUTPUT "${generated}/include/velorin-lame-names.h" CONTENT "${renames}")
+configure_file("${lame_source}/include/lame.h" "${generated}/include/lame/lame.h" COPYONLY)
+file(CONFIGURE OUTPUT "${generated}/exports.map"
+     CONTENT "VELORIN_LAME {\n  global: velorin_*;\n  local: *;\n};\n")
+
+add_library(velorin-lame SHARED ${lame_files} ${our_files})
+target_include_directories(velorin-lame
+  PRIVATE "${PROJECT_SOURCE_DIR}/cmake/lame" "${lame_source}/include" "${lame_source}/libmp3lame"
+          "${lame_source}/mpglib"
+  INTERFACE "${generated}/include")
+target_compile_definitions(velorin-lame PRIVATE HAVE_CONFIG_H INTERFACE VELORIN_LAME_FROM_SOURCE)
+# No floating-point contraction: every result must be the one Debian's library computes.
+target_compile_options(velorin-lame PRIVATE -ffp-contract=off
+                       -include "${generated}/include/velorin-lame-names.h")
+target_link_options(velorin-lame PRIVATE "-Wl,--version-script=${generated}/exports.map")
+set_target_properties(velorin-lame PROPERTIES
+  C_STANDARD 99
+  LINK_DEPENDS "${generated}/exports.map"
+  LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib/velorin")
+target_link_libraries(velorin-lame PRIVATE m)
+set_target_properties(Velorin::lame PROPERTIES INTERFACE_LINK_LIBRARIES velorin-lame)
+
+install(TARGETS velorin-lame LIBRARY DESTINATION lib/velorin)
+install(FILES "${lame_source}/COPYING" DESTINATION lib/velorin RENAME COPYING.libvelorin-lame)
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/lame/README.libvelorin-lame" DESTINATION lib/velorin)

@@ -1,0 +1,202 @@
+// The LAME this project builds from lame's source decodes every stream to the bytes the system's
+// libmp3lame decodes it to: streams of every MPEG version, layer, mode, rate and bit rate, and
+// damaged ones. Both decoders get the same input in the same chunks, and must agree on every
+// call's answer and stream report as well as on the samples. Noise keeps every frame different,
+// so a fault in a decoder's state between frames shows in the samples that follow it.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/converter/SameBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/HipDecode.h"
+#include "tests/support/LayerOne.h"
+#include "tests/support/LayerTwo.h"
+#include "tests/support/Mp3Synth.h"
+#include "tests/support/RowName.h"
+
+namespace {
+
+using velorin_test::PrintTo;
+
+// Chunk limits from a byte at a time, through less than a frame, to many frames at once.
+constexpr std::size_t kMaxChunks[] = {1, 97, 1500, 65536};
+
+testing::AssertionResult SameDecode(const Bytes& mp3, std::uint64_t seed, std::size_t maxChunk) {
+    const HipRun ours = RunHip(OurHip(), mp3, seed, maxChunk);
+    const HipRun system = RunHip(SystemHip(), mp3, seed, maxChunk);
+    if (ours.returns != system.returns)
+        return testing::AssertionFailure() << "the decoders answered differently";
+    if (ours.infos != system.infos)
+        return testing::AssertionFailure() << "the decoders reported the stream differently";
+    return SameBytes(ours.pcm, system.pcm);
+}
+
+class LameBuildTest : public testing::Test {
+protected:
+    void SetUp() override {
+#ifndef VELORIN_LAME_FROM_SOURCE
+        GTEST_SKIP() << "built without lame's source: the engine decodes with the system library";
+#endif
+    }
+};
+
+TEST_F(LameBuildTest, OursAndTheReferenceAreTwoLibraries) {
+    const std::string ours = LibraryOf(OurHip().anyFunction);
+    const std::string system = LibraryOf(SystemHip().anyFunction);
+    EXPECT_NE(ours.find("libvelorin-lame.so"), std::string::npos) << ours;
+    EXPECT_NE(system.find("libmp3lame.so"), std::string::npos) << system;
+}
+
+Bytes Encoded(Mp3Recipe recipe) {
+    if (recipe.content == Mp3Content::Tones)
+        recipe.content = Mp3Content::PinkNoise;
+    return EncodeMp3(recipe);
+}
+
+struct StreamRow {
+    std::string name;
+    std::function<Bytes()> make;
+};
+
+std::vector<StreamRow> StreamRows() {
+    const auto layerOne = [](LayerOneRecipe recipe) {
+        return [=] { return LayerOneStream(recipe); };
+    };
+    const auto layerThree = [](Mp3Recipe recipe) { return [=] { return Encoded(recipe); }; };
+    Mp3Recipe brown{.content = Mp3Content::BrownNoise};
+    return {
+        {"Mpeg1JointStereo", layerThree({})},
+        {"Mpeg1SimpleStereo", layerThree({.simpleStereo = true, .bitrateKbps = 192})},
+        {"Mpeg1Mono48k", layerThree({.sampleRate = 48000, .channels = 1, .bitrateKbps = 64})},
+        {"Mpeg1ShortBlocks", layerThree({.sampleRate = 32000, .bitrateKbps = 96, .clicks = true})},
+        {"Mpeg1BrownNoise", [=] { return Encoded(brown); }},
+        {"Mpeg1Crc", layerThree({.bitrateKbps = 160, .crc = true})},
+        {"Mpeg1FreeFormat", layerThree({.bitrateKbps = 200, .freeFormat = true})},
+        {"Mpeg1VbrV0WithInfoTag", layerThree({.vbr = true, .infoTag = true, .vbrQuality = 0})},
+        {"Mpeg1VbrV9", layerThree({.vbr = true, .vbrQuality = 9})},
+        {"Mpeg1Abr", layerThree({.sampleRate = 48000, .bitrateKbps = 112, .vbr = true})},
+        {"Mpeg2Stereo24k", layerThree({.sampleRate = 24000, .bitrateKbps = 48})},
+        {"Mpeg2Mono16k", layerThree({.sampleRate = 16000, .channels = 1, .bitrateKbps = 24})},
+        {"Mpeg2VbrShortBlocks",
+         layerThree({.sampleRate = 22050, .vbr = true, .clicks = true, .vbrQuality = 4})},
+        {"Mpeg25Stereo12k", layerThree({.sampleRate = 12000, .bitrateKbps = 32})},
+        {"Mpeg25Mono8k", layerThree({.sampleRate = 8000, .channels = 1, .bitrateKbps = 8})},
+        {"Mpeg25Vbr11k", layerThree({.sampleRate = 11025, .vbr = true, .vbrQuality = 2})},
+        {"Layer1Stereo", layerOne({})},
+        {"Layer1JointStereo", layerOne({.mode = LayerOneMode::JointStereo, .modeExt = 2})},
+        {"Layer1DualChannel", layerOne({.mode = LayerOneMode::DualChannel, .bitrateKbps = 320})},
+        {"Layer1Mono",
+         layerOne({.mode = LayerOneMode::Mono, .sampleRate = 32000, .bitrateKbps = 128})},
+        {"Layer1Mpeg2", layerOne({.version = 2, .sampleRate = 22050, .bitrateKbps = 128})},
+        {"Layer2Stereo", [] { return LayerTwoToneStream(40); }},
+    };
+}
+
+class SameAsSystemTest : public LameBuildTest, public testing::WithParamInterface<StreamRow> {};
+
+TEST_P(SameAsSystemTest, DecodesTheSameBytesInAnyChunks) {
+    const Bytes mp3 = GetParam().make();
+    ASSERT_FALSE(mp3.empty());
+    ASSERT_FALSE(RunHip(SystemHip(), mp3, 0, 4096).pcm.empty());
+    for (const std::size_t maxChunk : kMaxChunks)
+        EXPECT_TRUE(SameDecode(mp3, maxChunk, maxChunk)) << "chunks up to " << maxChunk;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, SameAsSystemTest, testing::ValuesIn(StreamRows()), RowName{});
+
+// Every bit rate of every sample rate, alternately stereo and mono.
+struct RateRow {
+    std::string name;
+    int sampleRate;
+    int bitrateKbps;
+    int channels;
+};
+
+std::vector<RateRow> RateRows() {
+    constexpr int kMpeg1Rates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    constexpr int kMpeg2Rates[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    std::vector<RateRow> rows;
+    for (const int sampleRate : {48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000}) {
+        const bool mpeg1 = sampleRate >= 32000;
+        for (const int kbps :
+             mpeg1 ? std::span<const int>(kMpeg1Rates) : std::span<const int>(kMpeg2Rates)) {
+            const int channels = 1 + static_cast<int>(rows.size() % 2);
+            rows.push_back({"At" + std::to_string(sampleRate) + "Hz" + std::to_string(kbps) +
+                                (channels == 1 ? "kbpsMono" : "kbpsStereo"),
+                            sampleRate, kbps, channels});
+        }
+    }
+    return rows;
+}
+
+class RateTest : public LameBuildTest, public testing::WithParamInterface<RateRow> {};
+
+TEST_P(RateTest, DecodesTheSameBytes) {
+    const RateRow& row = GetParam();
+    const Bytes mp3 = Encoded({.sampleRate = row.sampleRate,
+                               .channels = row.channels,
+                               .bitrateKbps = row.bitrateKbps,
+                               .seconds = 0.4});
+    ASSERT_FALSE(mp3.empty());
+    EXPECT_TRUE(SameDecode(mp3, 7, 1500));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, RateTest, testing::ValuesIn(RateRows()), RowName{});
+
+// Damage at many places in a few streams that lean on the decoder's state in different ways:
+// the bit reservoir across frames, short blocks, the low rates' small frames, other layers.
+std::vector<StreamRow> DamageRows() {
+    const auto layerThree = [](Mp3Recipe recipe) { return [=] { return Encoded(recipe); }; };
+    return {
+        {"Mpeg1Vbr", layerThree({.vbr = true, .clicks = true, .vbrQuality = 2})},
+        {"Mpeg2Mono", layerThree({.sampleRate = 22050, .channels = 1, .bitrateKbps = 32})},
+        {"Mpeg25Stereo", layerThree({.sampleRate = 8000, .bitrateKbps = 16})},
+        {"Layer1", [] { return LayerOneStream({.mode = LayerOneMode::JointStereo}); }},
+        {"Layer2", [] { return LayerTwoToneStream(30); }},
+    };
+}
+
+class DamageTest : public LameBuildTest, public testing::WithParamInterface<StreamRow> {};
+
+TEST_P(DamageTest, RandomBytesReplacedDecodeTheSame) {
+    const Bytes mp3 = GetParam().make();
+    ASSERT_FALSE(mp3.empty());
+    std::uint64_t state = 0x1234567;
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    for (int trial = 0; trial < 150; ++trial) {
+        Bytes damaged = mp3;
+        const int replaced = 1 + static_cast<int>(next() % 8);
+        for (int i = 0; i < replaced; ++i)
+            damaged[next() % damaged.size()] = static_cast<unsigned char>(next());
+        EXPECT_TRUE(SameDecode(damaged, static_cast<std::uint64_t>(trial), 700))
+            << "trial " << trial;
+    }
+}
+
+TEST_P(DamageTest, TruncationsDecodeTheSame) {
+    const Bytes mp3 = GetParam().make();
+    ASSERT_FALSE(mp3.empty());
+    constexpr std::size_t kCuts = 160;
+    for (std::size_t cut = 1; cut < kCuts; ++cut) {
+        // Cut points spread over the stream and offset by a few bytes each, so cuts fall in
+        // headers, side information and main data.
+        const std::size_t at = std::min(mp3.size() - 1, cut * mp3.size() / kCuts + cut % 7);
+        const Bytes truncated(mp3.begin(), mp3.begin() + static_cast<std::ptrdiff_t>(at));
+        EXPECT_TRUE(SameDecode(truncated, cut, 4096)) << "cut at " << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, DamageTest, testing::ValuesIn(DamageRows()), RowName{});
+
+} // namespace

@@ -1,0 +1,7 @@
+#include <lame/lame.h>
+
+#include "tests/support/HipAdapter.inc"
+
+HipApi SystemHip() {
+    return MakeHipApi();
+}
