@@ -63,6 +63,8 @@ for library in "${libraries[@]}"; do
     [[ $depends =~ (^|, )"$library"\ \( ]] || fail "Depends does not name $library: $depends"
 done
 
+# Audio programs keep no configuration in /etc: removing the package leaves nothing of it.
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './conffiles' && fail "the package has conffiles"
 mapfile -t listing < <(dpkg-deb --contents "$deb")
 mapfile -t paths < <(printf '%s\n' "${listing[@]}" | awk '{print substr($6, 2)}')
 files=()
@@ -178,9 +180,15 @@ fi
 
 dpkg_waiting --remove velorin || fail "dpkg --remove failed"
 installed=0
-[[ $(installed_status) == 'unknown ok not-installed' || -z $(installed_status) ]] ||
+# CPack's ldconfig call makes a postrm, and dpkg keeps a package with one as config-files until
+# it is purged, which that script's purge step needs; the package has no configuration files,
+# so nothing of it is left but that record.
+[[ $(installed_status) == 'unknown ok not-installed' || -z $(installed_status) ||
+    $(installed_status) == 'deinstall ok config-files' ]] ||
     fail "after dpkg --remove, velorin is '$(installed_status)'"
 for path in "${files[@]}" "${absent_dirs[@]}"; do
     [[ ! -e $path && ! -L $path ]] || fail "$path is left after dpkg --remove"
 done
+[[ $(installed_status) != 'deinstall ok config-files' ]] || dpkg_waiting --purge velorin ||
+    fail "dpkg --purge failed"
 exit $status
