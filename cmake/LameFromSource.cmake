@@ -12,11 +12,14 @@ option(VELORIN_LAME_FROM_SOURCE "Decode with LAME built from Debian's source of 
 set(VELORIN_LAME_SOURCE_DIR "" CACHE PATH
     "An unpacked lame source to build, instead of fetching Debian's into the build folder")
 
-# Where a program installed in `folder` (relative to the prefix) finds the library.
+# Where a program installed in `folder` (relative to the prefix) finds the library. The built
+# program looks there too, so that a copy laid out as an install, for a user who can't enter the
+# build folder, finds the library beside it.
 function(velorin_find_lame_from target folder)
   if(VELORIN_LAME_BUILT)
     file(RELATIVE_PATH path "/${folder}" "/lib/velorin")
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${path}")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${path}"
+                                               BUILD_RPATH "$ORIGIN/${path}")
   endif()
 endfunction()
 

@@ -3,7 +3,6 @@
 // was and what is left on disk.
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 #include "cli/PrintableName.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/cli/InstalledCopy.h"
 #include "tests/support/BadInputs.h"
 #include "tests/support/RowName.h"
 #include "tests/support/TempDir.h"
@@ -41,19 +41,6 @@ testing::AssertionResult HasOnlyTheCommandsLine(std::string err, const std::stri
     return testing::AssertionSuccess();
 }
 
-// The user nobody can't reach a build folder that lies inside a private one (a fresh clone
-// under mktemp -d, say), so it runs its own copy of the command from a folder it may enter.
-std::string CopyOfTheCommandForNobody(const TempDir& dir) {
-    namespace fs = std::filesystem;
-    const fs::path copy = fs::path(dir.Path()) / kCommand;
-    std::error_code error;
-    fs::permissions(dir.Path(),
-                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec, error);
-    if (!error)
-        fs::copy_file(VELORIN_CONVERT_PATH, copy, error);
-    return error ? std::string() : copy.string();
-}
-
 class CliBadInput : public testing::TestWithParam<BadInputRow> {};
 
 TEST_P(CliBadInput, FailsCleanlyOrConvertsWhatIsThere) {
@@ -64,8 +51,10 @@ TEST_P(CliBadInput, FailsCleanlyOrConvertsWhatIsThere) {
 
     CliRun run;
     if (row.unprivileged) {
+        // The user nobody can't reach a build folder that lies inside a private one (a fresh
+        // clone under mktemp -d, say), so it runs its own copy of the command.
         const TempDir programDir;
-        const std::string program = CopyOfTheCommandForNobody(programDir);
+        const std::string program = InstallCopyOfTheCommand(programDir.Path());
         ASSERT_FALSE(program.empty());
         std::vector<std::string> fields;
         const NobodyRun ran = RunAsNobody(

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/cli/InstalledCopy.h"
 #include "tests/support/RowName.h"
 
 namespace {
@@ -49,9 +50,7 @@ protected:
         // Two minutes make two parts of the minute a part is worth by default.
         MakeMp3("a.mp3", {.channels = 1, .bitrateKbps = 32, .seconds = 130.0});
         fs::copy_file(Path("a.mp3"), Path("b.mp3"));
-        MakeDir("bin");
-        fs::copy_file(VELORIN_CONVERT_PATH, Path("bin/velorin-convert"));
-        fs::permissions(Path("bin/velorin-convert"), fs::perms::owner_exec, fs::perm_options::add);
+        ASSERT_FALSE(InstallCopyOfTheCommand(Path("")).empty());
     }
 
     // Where that copy looks for its worker, as the kernel names the folders.

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/cli/InstalledCopy.h"
 #include "tests/support/ByteWriters.h"
 #include "tests/support/RowName.h"
 #include "tests/support/RunAsNobody.h"
@@ -327,8 +328,8 @@ protected:
         ASSERT_TRUE(MakeFolder(Path("tmp"), runner, runner == 0 ? 0 : kNoGroup, 0700));
         ASSERT_EQ(setenv("TMPDIR", Path("tmp").c_str(), 1), 0);
         if (row.runner == Runner::Nobody) {
-            ASSERT_EQ(chmod(m_programDir.Path().c_str(), 0711), 0);
-            fs::copy_file(VELORIN_CONVERT_PATH, m_programDir.File("velorin-convert"));
+            m_program = InstallCopyOfTheCommand(m_programDir.Path());
+            ASSERT_FALSE(m_program.empty());
         }
         ASSERT_TRUE(StateOf(Path(kOld), m_before));
         m_namesBefore = NamesIn(Path(kFolder));
@@ -340,11 +341,10 @@ protected:
         if (GetParam().runner == Runner::Root)
             return Run(args);
         // The build folder may lie where nobody can't pass, so nobody runs its own copy.
-        const std::string program = m_programDir.File("velorin-convert");
         std::vector<std::string> fields;
         const NobodyRun ran = RunAsNobody(
             [&] {
-                const CliRun run = RunCli(Path(""), args, StderrTo::Pipe, program.c_str());
+                const CliRun run = RunCli(Path(""), args, StderrTo::Pipe, m_program.c_str());
                 return std::vector<std::string>{std::to_string(run.exitCode), run.err};
             },
             fields);
@@ -359,6 +359,7 @@ protected:
 private:
     std::string m_savedTmpdir;
     TempDir m_programDir;
+    std::string m_program;
 };
 
 TEST_P(ReplaceTest, PutsTheWholeNewWavWhereTheOldFileWas) {

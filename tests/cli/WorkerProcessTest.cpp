@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/cli/InstalledCopy.h"
 #include "tests/support/RowName.h"
 #include "tests/support/RunAsNobody.h"
 
@@ -54,9 +55,8 @@ TEST_P(ProcessLimitTest, FilesWaitForRoomOrSayWhy) {
     ASSERT_EQ(chown(Path("").c_str(), row.user, row.user), 0);
     ASSERT_EQ(chmod(Path("").c_str(), 0755), 0);
     // The build folder may lie where the user can't pass, so it runs its own copy.
-    ASSERT_EQ(chmod(m_programDir.Path().c_str(), 0711), 0);
-    const std::string program = m_programDir.File("velorin-convert");
-    fs::copy_file(VELORIN_CONVERT_PATH, program);
+    const std::string program = InstallCopyOfTheCommand(m_programDir.Path());
+    ASSERT_FALSE(program.empty());
 
     std::vector<std::string> fields;
     const NobodyRun ran = RunAsUser(
