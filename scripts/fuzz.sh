@@ -9,7 +9,7 @@ SECONDS_TO_RUN=${1:-60}
 DIR="$ROOT/build-fuzz"
 
 ensure_packages "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
-CXX=clang++ configure_and_build build-fuzz Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_FUZZ=ON \
+CC=clang CXX=clang++ configure_and_build build-fuzz Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_FUZZ=ON \
     -DVELORIN_BUILD_TESTS=OFF
 
 say "generating the seed corpus"
