@@ -68,13 +68,50 @@ list(TRANSFORM lame_files PREPEND "${lame_source}/")
 # Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c and
 # mpglib/dct64_i386.c.
 set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
+
+# Where ours takes the place of something inside a file of LAME's, the build compiles a copy of
+# that file, edited: a definition of LAME's renamed out of the way, so that its callers reach ours.
+# Each edit is a pair of texts, the one LAME's file has and the one the copy gets, and is made
+# wherever the first occurs; a text that does not occur means a source other than the one we know,
+# which is decoded with the system's library.
+set(generated "${PROJECT_BINARY_DIR}/velorin-lame")
+function(velorin_lame_edit file)
+  file(READ "${lame_source}/${file}" text)
+  set(edits ${ARGN})
+  while(edits)
+    list(POP_FRONT edits from to)
+    string(FIND "${text}" "${from}" found)
+    if(found EQUAL -1)
+      set(velorin_lame_unknown "${file}" PARENT_SCOPE)
+      return()
+    endif()
+    string(REPLACE "${from}" "${to}" text "${text}")
+  endwhile()
+  # Only a changed copy is written, so that configuring again recompiles nothing.
+  file(WRITE "${generated}/src/${file}.new" "${text}")
+  file(COPY_FILE "${generated}/src/${file}.new" "${generated}/src/${file}" ONLY_IF_DIFFERENT)
+  list(REMOVE_ITEM lame_files "${lame_source}/${file}")
+  set(lame_files ${lame_files} "${generated}/src/${file}" PARENT_SCOPE)
+endfunction()
+
+# The decoder's output buffer is a static one, shared by every handle in the process: it lives on
+# the stack of the call that fills it instead.
+velorin_lame_edit(libmp3lame/mpglib_interface.c
+  "static char out[OUTSIZE_CLIPPED];" "char out[OUTSIZE_CLIPPED];"
+  "static char out[OUTSIZE_UNCLIPPED];" "char out[OUTSIZE_UNCLIPPED];")
+if(velorin_lame_unknown)
+  message(NOTICE "lame source is not the one known (${velorin_lame_unknown}): decoding with the "
+                 "system libmp3lame (slower)")
+  set(VELORIN_LAME_BUILT OFF)
+  set_target_properties(Velorin::lame PROPERTIES INTERFACE_LINK_LIBRARIES Lame::mp3lame)
+  return()
+endif()
 # Warnings in LAME's files are LAME's to fix, not ours. So is its shifting of negative numbers
 # (Layer I and II dequantisation), which gcc and clang define as on two's complement: the
 # sanitizers check everything else in LAME's files, and everything in ours.
 set_source_files_properties(${lame_files} PROPERTIES COMPILE_OPTIONS "-w;-fno-sanitize=shift")
 
 # The API's names, from the list lame's own build exports.
-set(generated "${PROJECT_BINARY_DIR}/velorin-lame")
 file(STRINGS "${lame_source}/include/libmp3lame.sym" api_names REGEX "^[a-z_0-9]+$")
 set(renames "/* Generated from lame's libmp3lame.sym: LAME's API under our library's names. */\n")
 foreach(name IN LISTS api_names)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,31 @@ Bytes Encoded(Mp3Recipe recipe) {
     if (recipe.content == Mp3Content::Tones)
         recipe.content = Mp3Content::PinkNoise;
     return EncodeMp3(recipe);
+}
+
+// Each handle decodes into a buffer of its own: handles on different threads, decoding at once,
+// give what each gives alone. (Debian's library decodes every handle through one static buffer.)
+TEST_F(LameBuildTest, HandlesOnThreadsDecodeAsEachAlone) {
+    constexpr int kThreads = 4;
+    std::vector<Bytes> streams;
+    std::vector<Bytes> alone;
+    for (int i = 0; i < kThreads; ++i) {
+        streams.push_back(Encoded({.sampleRate = i % 2 ? 44100 : 22050, .seconds = 3.0}));
+        alone.push_back(RunHip(OurHip(), streams.back(), 0, 65536).pcm);
+        ASSERT_FALSE(alone.back().empty());
+    }
+    constexpr int kRounds = 5;
+    std::vector<int> differing(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                for (int round = 0; round < kRounds; ++round)
+                    differing[i] += RunHip(OurHip(), streams[i], 0, 65536).pcm != alone[i];
+            });
+    }
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(differing[i], 0) << "rounds of " << kRounds << " on thread " << i;
 }
 
 struct StreamRow {
