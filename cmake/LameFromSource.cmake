@@ -99,6 +99,22 @@ endfunction()
 velorin_lame_edit(libmp3lame/mpglib_interface.c
   "static char out[OUTSIZE_CLIPPED];" "char out[OUTSIZE_CLIPPED];"
   "static char out[OUTSIZE_UNCLIPPED];" "char out[OUTSIZE_UNCLIPPED];")
+# Our steps of Layer III decoding read layer3.c's tables (mpeg/Layer3Tables.h), which the copy
+# makes visible.
+velorin_lame_edit(mpglib/layer3.c
+  "#include \"layer3.h\"" "#include \"layer3.h\"\n#include \"Layer3Tables.h\""
+  "static real ispow[8207];" "real ispow[8207];"
+  "static real win[4][36];" "real win[4][36];"
+  "static real win1[4][36];" "real win1[4][36];"
+  "static real gainpow2[256 + 118 + 4];" "real gainpow2[256 + 118 + 4];"
+  "static real COS9[9];" "real COS9[9];"
+  "static real COS6_1, COS6_2;" "real COS6_1, COS6_2;"
+  "static real tfcos36[9];" "real tfcos36[9];"
+  "static real tfcos12[3];" "real tfcos12[3];"
+  "static int longLimit[9][23];" "int longLimit[9][23];"
+  "static int shortLimit[9][14];" "int shortLimit[9][14];"
+  "static int *map[9][3];" "int *map[9][3];"
+  "static int *mapend[9][3];" "int *mapend[9][3];")
 if(velorin_lame_unknown)
   message(NOTICE "lame source is not the one known (${velorin_lame_unknown}): decoding with the "
                  "system libmp3lame (slower)")
@@ -124,7 +140,7 @@ file(CONFIGURE OUTPUT "${generated}/exports.map"
 
 add_library(velorin-lame SHARED ${lame_files} ${our_files})
 target_include_directories(velorin-lame
-  PRIVATE "${PROJECT_SOURCE_DIR}/cmake/lame" "${lame_source}/include" "${lame_source}/libmp3lame"
+  PRIVATE "${PROJECT_SOURCE_DIR}/cmake/lame" "${PROJECT_SOURCE_DIR}/mpeg" "${lame_source}/include" "${lame_source}/libmp3lame"
           "${lame_source}/mpglib"
   INTERFACE "${generated}/include")
 target_compile_definitions(velorin-lame PRIVATE HAVE_CONFIG_H INTERFACE VELORIN_LAME_FROM_SOURCE)
