@@ -24,7 +24,10 @@ function(velorin_find_lame_from target folder)
 endfunction()
 
 set(lame_source "")
-if(VELORIN_LAME_FROM_SOURCE)
+if(VELORIN_LAME_FROM_SOURCE AND NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  message(NOTICE "our decoder's vectors are x86-64's: decoding with the system libmp3lame")
+  set(VELORIN_LAME_FROM_SOURCE OFF)
+elseif(VELORIN_LAME_FROM_SOURCE)
   if(VELORIN_LAME_SOURCE_DIR)
     set(lame_source "${VELORIN_LAME_SOURCE_DIR}")
   else()
@@ -67,7 +70,8 @@ set(lame_files
 list(TRANSFORM lame_files PREPEND "${lame_source}/")
 # Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c and
 # mpglib/dct64_i386.c.
-set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
+set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp"
+              "${PROJECT_SOURCE_DIR}/mpeg/WindowSums.cpp")
 
 # Where ours takes the place of something inside a file of LAME's, the build compiles a copy of
 # that file, edited: a definition of LAME's renamed out of the way, so that its callers reach ours.

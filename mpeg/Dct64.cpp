@@ -10,8 +10,8 @@ extern "C" {
 
 namespace {
 
-// The ring's stride: out0 and out1 each take one value a row.
-constexpr int kRow = 0x10;
+// The ring stores each granule's values down one of its columns.
+constexpr int kRow = 1;
 
 // One butterfly stage over blocks of n values: sums to the front half, scaled differences to
 // the back half, mirrored. Odd blocks take their differences the other way round.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <span>
 #include <string>
@@ -54,6 +55,14 @@ TEST_F(LameBuildTest, OursAndTheReferenceAreTwoLibraries) {
     const std::string system = LibraryOf(SystemHip().anyFunction);
     EXPECT_NE(ours.find("libvelorin-lame.so"), std::string::npos) << ours;
     EXPECT_NE(system.find("libmp3lame.so"), std::string::npos) << system;
+}
+
+// The synthesis runs at the widest vectors the processor has, unless VELORIN_SIMD holds it to
+// SSE2: ctest runs these comparisons both ways.
+TEST_F(LameBuildTest, SynthesisRunsAtTheWidthAskedFor) {
+    const char* asked = std::getenv("VELORIN_SIMD");
+    const bool heldToSse2 = asked != nullptr && std::string(asked) == "sse2";
+    EXPECT_EQ(OurSynthesisWidth(), __builtin_cpu_supports("avx2") && !heldToSse2 ? "avx2" : "sse2");
 }
 
 Bytes Encoded(Mp3Recipe recipe) {

@@ -32,6 +32,9 @@ struct HipApi {
 HipApi SystemHip(); // the system's libmp3lame, the reference
 HipApi OurHip();    // the library this project builds from lame's source
 
+// The vector width our library's synthesis runs at: "sse2" or "avx2"; "" without our library.
+std::string OurSynthesisWidth();
+
 // Everything a decoder made of a stream: the samples, and what every call returned, so that two
 // builds are compared on their errors and stream reports as well as their samples.
 struct HipRun {
