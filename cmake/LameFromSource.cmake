@@ -71,7 +71,7 @@ list(TRANSFORM lame_files PREPEND "${lame_source}/")
 # Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c and
 # mpglib/dct64_i386.c.
 set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp"
-              "${PROJECT_SOURCE_DIR}/mpeg/WindowSums.cpp")
+              "${PROJECT_SOURCE_DIR}/mpeg/SampleConversion.cpp" "${PROJECT_SOURCE_DIR}/mpeg/WindowSums.cpp")
 
 # Where ours takes the place of something inside a file of LAME's, the build compiles a copy of
 # that file, edited: a definition of LAME's renamed out of the way, so that its callers reach ours.

@@ -5,6 +5,7 @@
 #define VELORIN_MPEG_LAYER3_TABLES_H
 
 #include <config.h> /* before LAME's headers, which read it */
+
 #include "common.h"
 
 #ifdef __cplusplus

@@ -4,6 +4,9 @@
 // the decoder makes it, in single precision, and the build forbids contraction into fused
 // multiply-adds.
 
+#include <cstring>
+
+#include "SampleConversion.h"
 #include "WindowSums.h"
 
 extern "C" {
@@ -19,31 +22,17 @@ using velorin_mpeg::WindowSums;
 // Subband samples of one granule.
 constexpr int kSubbands = 32;
 
-// A 16-bit sample: the sum is widened to double before the half is added, so rounding is half
-// away from zero on the double; what does not fit is clipped and counted.
-inline void Store(short* out, real sum, int& clipped) {
-    if (sum > 32767.0) {
-        *out = 0x7fff;
-        ++clipped;
-    } else if (sum < -32768.0) {
-        *out = -0x8000;
-        ++clipped;
-    } else {
-        const double widened = sum;
-        *out = static_cast<short>(sum > 0 ? widened + 0.5 : widened - 0.5);
-    }
+int ToSamples(const real sums[kSubbands], short samples[kSubbands]) {
+    return velorin_mpeg::ToShorts(sums, samples);
 }
 
-inline void Store(real* out, real sum, int&) {
-    *out = sum;
+int ToSamples(const real sums[kSubbands], real samples[kSubbands]) {
+    std::memcpy(samples, sums, kSubbands * sizeof(real));
+    return 0;
 }
 
-template <class Sample>
-int Synthesise(PMPSTR mp, real* bandPtr, int channel, unsigned char* out, int* pnt) {
-    // Stereo samples interleave: each channel writes every other one.
-    constexpr int kStep = 2;
-    auto* samples = reinterpret_cast<Sample*>(out + *pnt);
-
+// One granule's 32 samples of one channel, in order; returns how many were clipped.
+template <class Sample> int Synthesise(PMPSTR mp, real* bandPtr, int channel, Sample* samples) {
     // The ring of dct64 outputs moves one column a granule; the left channel moves it, and the
     // right one, decoded after it, uses the same column.
     int bo = mp->synth_bo;
@@ -52,7 +41,6 @@ int Synthesise(PMPSTR mp, real* bandPtr, int channel, unsigned char* out, int* p
         bo = (bo - 1) & 0xf;
         ring = mp->synth_buffs[0];
     } else {
-        ++samples;
         ring = mp->synth_buffs[1];
     }
     const real* b0;
@@ -70,24 +58,27 @@ int Synthesise(PMPSTR mp, real* bandPtr, int channel, unsigned char* out, int* p
 
     real sums[kSubbands];
     WindowSums(b0, bo1, sums);
-    int clipped = 0;
-    for (int i = 0; i < kSubbands; ++i)
-        Store(samples + kStep * i, sums[i], clipped);
+    return ToSamples(sums, samples);
+}
 
-    *pnt += kSubbands * kStep * static_cast<int>(sizeof(Sample));
+// Stereo samples interleave: each channel writes every other one.
+template <class Sample>
+int SynthesiseStereo(PMPSTR mp, real* bandPtr, int channel, unsigned char* out, int* pnt) {
+    Sample block[kSubbands];
+    const int clipped = Synthesise(mp, bandPtr, channel, block);
+    auto* samples = reinterpret_cast<Sample*>(out + *pnt) + channel;
+    for (int i = 0; i < kSubbands; ++i)
+        samples[2 * i] = block[i];
+    *pnt += kSubbands * 2 * static_cast<int>(sizeof(Sample));
     return clipped;
 }
 
-// One channel alone: synthesised as the left one of a pair, then packed.
+// One channel alone: synthesised as the left one of a pair.
 template <class Sample> int SynthesiseMono(PMPSTR mp, real* bandPtr, unsigned char* out, int* pnt) {
-    Sample pair[2 * kSubbands];
-    int start = 0;
-    const int clipped =
-        Synthesise<Sample>(mp, bandPtr, 0, reinterpret_cast<unsigned char*>(pair), &start);
-    auto* samples = reinterpret_cast<Sample*>(out + *pnt);
-    for (int i = 0; i < kSubbands; ++i)
-        samples[i] = pair[2 * i];
-    *pnt += kSubbands * static_cast<int>(sizeof(Sample));
+    Sample block[kSubbands];
+    const int clipped = Synthesise(mp, bandPtr, 0, block);
+    std::memcpy(out + *pnt, block, sizeof(block));
+    *pnt += static_cast<int>(sizeof(block));
     return clipped;
 }
 
@@ -96,11 +87,11 @@ template <class Sample> int SynthesiseMono(PMPSTR mp, real* bandPtr, unsigned ch
 extern "C" {
 
 int synth_1to1(PMPSTR mp, real* bandPtr, int channel, unsigned char* out, int* pnt) {
-    return Synthesise<short>(mp, bandPtr, channel, out, pnt);
+    return SynthesiseStereo<short>(mp, bandPtr, channel, out, pnt);
 }
 
 int synth_1to1_unclipped(PMPSTR mp, real* bandPtr, int channel, unsigned char* out, int* pnt) {
-    return Synthesise<real>(mp, bandPtr, channel, out, pnt);
+    return SynthesiseStereo<real>(mp, bandPtr, channel, out, pnt);
 }
 
 int synth_1to1_mono(PMPSTR mp, real* bandPtr, unsigned char* out, int* pnt) {
