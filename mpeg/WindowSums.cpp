@@ -91,15 +91,6 @@ void RowSumsSse2(const real* ring, int row, const float weights[kTaps][16], floa
     }
 }
 
-void WindowSumsSse2(const real* ring, int bo1, real sums[32]) {
-    const Weights& w = WeightsFor(bo1);
-    alignas(16) float low[16];
-    alignas(16) float high[16];
-    RowSumsSse2(ring, 0, w.low, low);
-    RowSumsSse2(ring, 1, w.high, high);
-    Scatter(low, high, MiddleSum(ring, w), sums);
-}
-
 __attribute__((target("avx2"))) void RowSumsAvx2(const real* ring, int row,
                                                  const float weights[kTaps][16], float out[16]) {
     for (int lane = 0; lane < 16; lane += 8) {
@@ -113,12 +104,14 @@ __attribute__((target("avx2"))) void RowSumsAvx2(const real* ring, int row,
     }
 }
 
-__attribute__((target("avx2"))) void WindowSumsAvx2(const real* ring, int bo1, real sums[32]) {
+// The sums at one width: rows 0 to 15 for the first half of the outputs, 1 to 16 for the second.
+template <void (*rowSums)(const real*, int, const float[kTaps][16], float[16])>
+void WindowSumsWith(const real* ring, int bo1, real sums[32]) {
     const Weights& w = WeightsFor(bo1);
     alignas(32) float low[16];
     alignas(32) float high[16];
-    RowSumsAvx2(ring, 0, w.low, low);
-    RowSumsAvx2(ring, 1, w.high, high);
+    rowSums(ring, 0, w.low, low);
+    rowSums(ring, 1, w.high, high);
     Scatter(low, high, MiddleSum(ring, w), sums);
 }
 
@@ -130,8 +123,8 @@ struct Width {
 Width ChosenWidth() {
     const char* asked = std::getenv("VELORIN_SIMD");
     if (__builtin_cpu_supports("avx2") && (asked == nullptr || std::strcmp(asked, "sse2") != 0))
-        return {"avx2", WindowSumsAvx2};
-    return {"sse2", WindowSumsSse2};
+        return {"avx2", WindowSumsWith<RowSumsAvx2>};
+    return {"sse2", WindowSumsWith<RowSumsSse2>};
 }
 
 const Width& InUse() {
