@@ -71,11 +71,14 @@ real MiddleSum(const real* ring, const Weights& w) {
     return sum;
 }
 
-void Scatter(const float low[16], const float high[16], real middle, real sums[32]) {
-    std::memcpy(sums, low, 16 * sizeof(float));
+// Outputs 31 down to 17 from the second half's rows 1 to 15; output 16 after them, as row 16's
+// lane is no output.
+void PlaceSecondHalf(const float high[16], real middle, real sums[32]) {
+    for (int i = 0; i < 16; i += 4) {
+        const __m128 four = _mm_load_ps(high + 12 - i);
+        _mm_storeu_ps(sums + 16 + i, _mm_shuffle_ps(four, four, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
     sums[16] = middle;
-    for (int i = 0; i < 15; ++i)
-        sums[31 - i] = high[i];
 }
 
 // Sums for 16 consecutive rows starting at `row`, four lanes at a time.
@@ -108,11 +111,10 @@ __attribute__((target("avx2"))) void RowSumsAvx2(const real* ring, int row,
 template <void (*rowSums)(const real*, int, const float[kTaps][16], float[16])>
 void WindowSumsWith(const real* ring, int bo1, real sums[32]) {
     const Weights& w = WeightsFor(bo1);
-    alignas(32) float low[16];
     alignas(32) float high[16];
-    rowSums(ring, 0, w.low, low);
+    rowSums(ring, 0, w.low, sums);
     rowSums(ring, 1, w.high, high);
-    Scatter(low, high, MiddleSum(ring, w), sums);
+    PlaceSecondHalf(high, MiddleSum(ring, w), sums);
 }
 
 struct Width {
