@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velorin and runs every test: the whole suite; the window layer's tests under Xvfb;
 # every test that needs no display again under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then a bounded fuzzing run of the engine.
+# the unit tests of a build that decodes with the system's libmp3lame; then a bounded fuzzing run
+# of the engine.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/common.sh"
@@ -23,6 +24,13 @@ configure_and_build build-sanitize "Unix Makefiles" -DCMAKE_BUILD_TYPE=Debug -DV
 say "running the unit and offscreen GUI tests under ASan and UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$ROOT/build-sanitize" -L 'unit|gui' --output-on-failure -j "$(nproc)"
+
+# Built as on another distribution or offline, without lame's source: the engine decodes with the
+# system's libmp3lame, and every test that needs no display must pass as it is.
+configure_and_build build-fallback Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORIN_BUILD_TESTS=ON \
+    -DVELORIN_LAME_FROM_SOURCE=OFF
+say "running the unit tests of the build that decodes with the system's libmp3lame"
+ctest --test-dir "$ROOT/build-fallback" -L unit --output-on-failure -j "$(nproc)"
 
 say "fuzzing the engine for 60 s"
 bash "$ROOT/scripts/fuzz.sh" 60
