@@ -21,6 +21,8 @@
 #include "tests/support/HipDecode.h"
 #include "tests/support/LayerOne.h"
 #include "tests/support/LayerTwo.h"
+#include "tests/support/Mp3Frames.h"
+#include "tests/support/Mp3SideInfo.h"
 #include "tests/support/Mp3Synth.h"
 #include "tests/support/RowName.h"
 
@@ -101,6 +103,37 @@ struct StreamRow {
     std::function<Bytes()> make;
 };
 
+// The stream with every granule that switches windows marked mixed: its lowest two subbands long,
+// the others of its own block type, short or not. LAME's encoder never makes mixed blocks. The mark
+// is one bit of side information, so the decoders read the rest of the granule as they find it.
+Bytes WithMixedBlocks(Bytes mp3) {
+    for (const Mp3Frame& frame : ScanMp3Frames(mp3)) {
+        const bool mpeg1 = frame.samples == 1152;
+        const bool mono = frame.channels == 1;
+        const std::size_t sideInfoSize = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+        unsigned char* side = mp3.data() + frame.offset + SideInfoEnd(mp3, frame) - sideInfoSize;
+        // Side information is a run of big-endian bit fields.
+        const auto mask = [](std::size_t bit) {
+            return static_cast<unsigned char>(0x80u >> bit % 8);
+        };
+        // Past main_data_begin, the private bits and MPEG-1's scale factor selection.
+        std::size_t bit = mpeg1 ? 9 + (mono ? 5 : 3) + 4 * static_cast<std::size_t>(frame.channels)
+                                : 8 + (mono ? 1 : 2);
+        for (int granule = 0; granule < (mpeg1 ? 2 : 1); ++granule) {
+            for (int channel = 0; channel < frame.channels; ++channel) {
+                // Past part2_3_length, big_values, global_gain and scalefac_compress; the block
+                // type's two bits come between the window switching flag and the mixed one.
+                const std::size_t switching = bit + (mpeg1 ? 33 : 38);
+                const std::size_t mixed = switching + 3;
+                if (side[switching / 8] & mask(switching))
+                    side[mixed / 8] |= mask(mixed);
+                bit += mpeg1 ? 59 : 63;
+            }
+        }
+    }
+    return mp3;
+}
+
 std::vector<StreamRow> StreamRows() {
     const auto layerOne = [](LayerOneRecipe recipe) {
         return [=] { return LayerOneStream(recipe); };
@@ -122,6 +155,12 @@ std::vector<StreamRow> StreamRows() {
         {"Mpeg2Mono16k", layerThree({.sampleRate = 16000, .channels = 1, .bitrateKbps = 24})},
         {"Mpeg2VbrShortBlocks",
          layerThree({.sampleRate = 22050, .vbr = true, .clicks = true, .vbrQuality = 4})},
+        {"Mpeg1MixedBlocks", [] { return WithMixedBlocks(Encoded({.clicks = true})); }},
+        {"Mpeg2MixedBlocks",
+         [] {
+             return WithMixedBlocks(
+                 Encoded({.sampleRate = 24000, .bitrateKbps = 64, .clicks = true}));
+         }},
         {"Mpeg25Stereo12k", layerThree({.sampleRate = 12000, .bitrateKbps = 32})},
         {"Mpeg25Mono8k", layerThree({.sampleRate = 8000, .channels = 1, .bitrateKbps = 8})},
         {"Mpeg25Vbr11k", layerThree({.sampleRate = 11025, .vbr = true, .vbrQuality = 2})},
