@@ -410,9 +410,15 @@ function Median(list,    n, values, i, j, v) {
 function Ratio(a, b) { return b > 0 ? a / b : 0 }
 function Verdict(value, limit) { return value <= limit ? "PASS" : "MISS" }
 function Target(name, value, limit) {
-    printf "  %-40s %6.3f   target <= %.2f   %s\n", name, value, limit, Verdict(value, limit)
+    printf "  %-46s %6.3f   target <= %.2f   %s\n", name, value, limit, Verdict(value, limit)
 }
-function Info(name, value) { printf "  %-40s %6.3f\n", name, value }
+function Info(name, value) { printf "  %-46s %6.3f\n", name, value }
+# Our decoder against those of mpg123 and ffmpeg, all in one piece: user CPU leaves out the
+# writing, which the kernel does for each alike.
+function DecoderTargets() {
+    Target(oneName " user CPU / mpg123 user CPU", Ratio(user["one"], user["mpg123"]), 1.0)
+    Target(oneName " user CPU / ffmpeg user CPU", Ratio(user["one"], user["ffmpeg"]), 0.85)
+}
 # Prints the medians of the given tools on one input, keeping wall and user times for ratios.
 function Rows(label, tools,    n, list, t, tool, key) {
     printf "  %-26s %8s %8s %8s %14s\n", "tool", "wall s", "user s", "sys s", "peak RSS MiB"
@@ -430,6 +436,7 @@ function FloorTable(label) {
     Rows(label, "one floor lame mpg123 ffmpeg")
     Target("velorin user CPU / floor user CPU", Ratio(user["one"], user["floor"]), 1.05)
     Target("velorin wall / lame wall", Ratio(wall["one"], wall["lame"]), 1.0)
+    DecoderTargets()
     Info("velorin wall / floor wall", Ratio(wall["one"], wall["floor"]))
     Info("velorin wall / mpg123 wall", Ratio(wall["one"], wall["mpg123"]))
     Info("velorin wall / ffmpeg wall", Ratio(wall["one"], wall["ffmpeg"]))
@@ -437,14 +444,15 @@ function FloorTable(label) {
 function SplitTable(label,    peak) {
     Rows(label, "velorin one mpg123 ffmpeg")
     Target("default wall / --split 1 wall", Ratio(wall["velorin"], wall["one"]), 0.55)
-    Target("default wall / mpg123 wall", Ratio(wall["velorin"], wall["mpg123"]), 1.0)
+    Target("default wall / mpg123 wall", Ratio(wall["velorin"], wall["mpg123"]), 0.55)
     Target("default wall / ffmpeg wall", Ratio(wall["velorin"], wall["ffmpeg"]), 1.0)
     Target("default user CPU / --split 1 user CPU", Ratio(user["velorin"], user["one"]), 1.03)
+    DecoderTargets()
     if (!(label in workers)) {
-        printf "  %-40s   no worker ran\n", "worker peak RSS"
+        printf "  %-46s   no worker ran\n", "worker peak RSS"
     } else {
         peak = workerPeak[label] / 1024
-        printf "  %-40s %6.1f MiB   target <= 8 MiB  %s\n",
+        printf "  %-46s %6.1f MiB   target <= 8 MiB  %s\n",
                sprintf("worker peak RSS, largest of %d%s", workers[label],
                        workerFailures[label] ? sprintf(" (%d failed)", workerFailures[label]) : ""),
                peak, Verdict(peak, 8)
@@ -471,13 +479,14 @@ function IdentityTable(label,    k, key, w) {
     }
 }
 function Memory(label, title) {
-    printf "  %-40s %6.1f MiB   %s\n", title, memory[label], Verdict(memory[label], 8)
+    printf "  %-46s %6.1f MiB   %s\n", title, memory[label], Verdict(memory[label], 8)
 }
 BEGIN {
     FS = "\t"
     names["velorin"] = "velorin-convert"
     names["one"] = oneArgs == "" ? "velorin-convert" : "velorin-convert " oneArgs
     names["floor"] = "decode-only floor"
+    oneName = oneArgs == "" ? "velorin" : "velorin " oneArgs
     names["lame"] = "lame --decode"
     names["mpg123"] = "mpg123 -w"
     names["ffmpeg"] = "ffmpeg"
