@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Measures velorin-convert against the decoder's own floor and against general-purpose peers
 # (lame --decode, mpg123, ffmpeg) on generated inputs, and prints medians and ratios; then what
-# decoding one file in worker processes gains, and whether its WAV is the one-piece WAV.
+# decoding one file in worker processes gains, and whether its WAV is the one-piece WAV; and
+# whether our decoder writes the bytes the system's libmp3lame does.
 #
 # usage: bench/run.sh [--runs N] [--build-dir DIR]
 #   --runs N         timed runs of every tool on every input (default 5)
 #   --build-dir DIR  Release build folder of its own (default: build-bench/ in the repository,
-#                    or $BENCH_BUILD_DIR); generated inputs are cached in DIR/bench-inputs/
+#                    or $BENCH_BUILD_DIR); generated inputs are cached in DIR/bench-inputs/, and
+#                    a build decoding with the system's libmp3lame goes in DIR-system/
 #
-# It reports targets as PASS or MISS and exits 0 either way; it exits non-zero only when a
-# tool fails.
+# It reports targets as PASS or MISS and exits 0 either way; it exits non-zero when a tool
+# fails, and, after the whole report, when a WAV differs from the system library's.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -46,6 +48,11 @@ if ! [[ "$RUNS" =~ ^[1-9][0-9]*$ ]]; then
     echo "run.sh: --runs must be a positive whole number, not '$RUNS'" >&2
     exit 2
 fi
+# DIR/ and DIR name one build, and DIR-system/ sits beside it either way.
+while [[ "$BUILD_DIR" == */ && "$BUILD_DIR" != / ]]; do
+    BUILD_DIR="${BUILD_DIR%/}"
+done
+SYSTEM_BUILD_DIR="$BUILD_DIR-system"
 
 Step() { printf '==> %s\n' "$*"; }
 
@@ -79,6 +86,15 @@ CONVERT="$BUILD_DIR/cli/velorin-convert"
 WORKER="$(dirname "$CONVERT")/../libexec/velorin/velorin-decode-part"
 FLOOR="$BUILD_DIR/bench/bench-decode-floor"
 MAKE_MP3="$BUILD_DIR/tests/support/velorin-make-mp3"
+
+# The same programs decoding with the system's libmp3lame, as Debian builds it: their WAVs must
+# be ours byte for byte, and their floor shows what our decoder gains on Debian's.
+Step "building a Release build decoding with the system's libmp3lame in $SYSTEM_BUILD_DIR"
+cmake -S "$ROOT" -B "$SYSTEM_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELORIN_BUILD_TESTS=OFF -DVELORIN_LAME_FROM_SOURCE=OFF >/dev/null
+cmake --build "$SYSTEM_BUILD_DIR" -j2 --target velorin-convert bench-decode-floor >/dev/null
+SYSTEM_CONVERT="$SYSTEM_BUILD_DIR/cli/velorin-convert"
+SYSTEM_FLOOR="$SYSTEM_BUILD_DIR/bench/bench-decode-floor"
 
 # The floor table compares decoders that run in one piece, so velorin-convert runs in one piece
 # there too; the split table sets the default against it.
@@ -219,6 +235,9 @@ fi
 # "LABEL PARTS WORKERS VERDICT", where WORKERS is what SplitConvert printed.
 IDENTITY="$WORK_DIR/identity"
 : >"$IDENTITY"
+# One line per 20-minute input, filled by CheckSystemIdentity.
+SYSTEM_IDENTITY="$WORK_DIR/system-identity"
+: >"$SYSTEM_IDENTITY"
 
 # Runs one tool on one input under GNU time and appends "LABEL TOOL wall user sys rssKiB" to the
 # results. On Linux the times and the peak include every child the tool waited for, so the peak
@@ -234,6 +253,10 @@ Measure() {
     shadow) command=("$SHADOW_CONVERT" -q -f -o "$wav" "$input") ;;
     floor)
         command=("$FLOOR" "$input")
+        writes_wav=0
+        ;;
+    sysfloor)
+        command=("$SYSTEM_FLOOR" "$input")
         writes_wav=0
         ;;
     lame) command=(lame --quiet --decode "$input" "$wav") ;;
@@ -321,26 +344,39 @@ SplitConvert() {
         END { printf "%d %d %.2f %.2f\n", workers, failed, user, total - user }'
 }
 
-# Prints "identical", or where the WAV first differs from the reference, byte 1 being the first.
-Compare() {
+# Prints nothing when the two files hold the same bytes, else the first byte where they differ,
+# byte 1 being the first.
+FirstDifference() {
     local reference="$1" wav="$2" out status=0
     out=$(cmp -- "$reference" "$wav" 2>&1) || status=$?
     if ((status == 0)); then
-        echo identical
         return
     elif ((status != 1)); then
         echo "run.sh: $out" >&2
         exit 1
     fi
-    local size reference_size
-    size=$(stat -c %s "$wav")
-    reference_size=$(stat -c %s "$reference")
     if [[ "$out" =~ differ:\ [a-z]+\ ([0-9]+) ]]; then
-        printf 'DIFFERS at byte %s' "${BASH_REMATCH[1]}"
+        echo "${BASH_REMATCH[1]}"
     else
         # cmp met the end of one file first: the other's next byte is the first difference.
-        printf 'DIFFERS at byte %s' "$(((size < reference_size ? size : reference_size) + 1))"
+        local size reference_size
+        size=$(stat -c %s "$wav")
+        reference_size=$(stat -c %s "$reference")
+        echo $(((size < reference_size ? size : reference_size) + 1))
     fi
+}
+
+# Prints "identical", or where the WAV first differs from the reference, byte 1 being the first.
+Compare() {
+    local reference="$1" wav="$2" byte size reference_size
+    byte=$(FirstDifference "$reference" "$wav")
+    if [[ -z "$byte" ]]; then
+        echo identical
+        return
+    fi
+    size=$(stat -c %s "$wav")
+    reference_size=$(stat -c %s "$reference")
+    printf 'DIFFERS at byte %s' "$byte"
     if ((size != reference_size)); then
         printf ' (%s bytes, --split 1 %s)' "$size" "$reference_size"
     fi
@@ -363,8 +399,47 @@ CheckIdentity() {
     rm -f "$reference"
 }
 
+# Converts INPUT into WAV in one piece with PROGRAM, stopping the run when it fails.
+ConvertOnePiece() {
+    local program="$1" input="$2" wav="$3" log="$WORK_DIR/log" status=0
+    "$program" "${ONE_PIECE[@]}" -q -f -o "$wav" "$input" >"$log" 2>&1 </dev/null || status=$?
+    if ((status != 0)) || [[ ! -s "$wav" ]]; then
+        echo "run.sh: $program ${ONE_PIECE[*]} on $input failed (exit status $status);" \
+            "its output:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+}
+
+# Converts INPUT with our build and with the system library's, and appends
+# "INPUT OUR_BYTES SYSTEM_BYTES VERDICT", tab-separated, to SYSTEM_IDENTITY.
+CheckSystemIdentity() {
+    local input="$1" ours="$WORK_DIR/ours.wav" theirs="$WORK_DIR/system.wav" byte verdict=same
+    Step "comparing $(basename "$input")'s WAV with the system library's"
+    ConvertOnePiece "$CONVERT" "$input" "$ours"
+    ConvertOnePiece "$SYSTEM_CONVERT" "$input" "$theirs"
+    byte=$(FirstDifference "$theirs" "$ours")
+    if [[ -n "$byte" ]]; then
+        verdict="DIFFERENT from byte $byte"
+    fi
+    printf '%s\t%s\t%s\t%s\n' "$(basename "$input")" "$(stat -c %s "$ours")" \
+        "$(stat -c %s "$theirs")" "$verdict" >>"$SYSTEM_IDENTITY"
+    rm -f "$ours" "$theirs"
+}
+
+# Names the LAME libraries PROGRAM loads, as ldd resolves them, or says it loads none: a program
+# ldd can't read, linked statically say, loads none.
+LameLibraries() {
+    local found
+    found=$({ ldd "$1" 2>/dev/null || true; } | awk '$1 ~ /^lib(velorin-lame|mp3lame)\.so/ {
+        printf "%s%s => %s", separator, $1, $3
+        separator = ", "
+    }')
+    echo "${found:-no LAME library}"
+}
+
 START=$SECONDS
-FLOOR_TOOLS=(one floor lame mpg123 ffmpeg)
+FLOOR_TOOLS=(one floor sysfloor lame mpg123 ffmpeg)
 MeasureInput stereo "$STEREO_20" "${FLOOR_TOOLS[@]}"
 MeasureInput mono "$MONO_20" "${FLOOR_TOOLS[@]}"
 
@@ -379,6 +454,10 @@ for i in "${!SPLIT_LABELS[@]}"; do
         MeasureWorkers "${SPLIT_LABELS[i]}" "${SPLIT_PATHS[i]}"
     fi
     CheckIdentity "${SPLIT_LABELS[i]}" "${SPLIT_PATHS[i]}"
+done
+
+for path in "$STEREO_20" "$MONO_20" "${SPLIT_PATHS[@]}"; do
+    CheckSystemIdentity "$path"
 done
 MEASURE_SECONDS=$((SECONDS - START))
 
@@ -395,6 +474,8 @@ echo
 echo "velorin-convert against the decode-only floor and peers, medians of $RUNS runs"
 echo "peers: $(lame --version | head -n 1); $(mpg123 --version | head -n 1);" \
     "$(ffmpeg -version | head -n 1 | cut -d ' ' -f 1-3)"
+echo "floors: decode-only floor loads $(LameLibraries "$FLOOR");" \
+    "floor (system libmp3lame) loads $(LameLibraries "$SYSTEM_FLOOR")"
 awk -v runs="$RUNS" -v cores="$(nproc)" -v oneArgs="${ONE_PIECE[*]}" \
     -v splitNote="$SPLIT_NOTE" -v identityFile="$IDENTITY" '
 function Median(list,    n, values, i, j, v) {
@@ -410,9 +491,15 @@ function Median(list,    n, values, i, j, v) {
 function Ratio(a, b) { return b > 0 ? a / b : 0 }
 function Verdict(value, limit) { return value <= limit ? "PASS" : "MISS" }
 function Target(name, value, limit) {
-    printf "  %-40s %6.3f   target <= %.2f   %s\n", name, value, limit, Verdict(value, limit)
+    printf "  %-46s %6.3f   target <= %.2f   %s\n", name, value, limit, Verdict(value, limit)
 }
-function Info(name, value) { printf "  %-40s %6.3f\n", name, value }
+function Info(name, value) { printf "  %-46s %6.3f\n", name, value }
+# Our decoder against those of mpg123 and ffmpeg, all in one piece: user CPU leaves out the
+# writing, which the kernel does for each alike.
+function DecoderTargets() {
+    Target(oneName " user CPU / mpg123 user CPU", Ratio(user["one"], user["mpg123"]), 1.0)
+    Target(oneName " user CPU / ffmpeg user CPU", Ratio(user["one"], user["ffmpeg"]), 0.85)
+}
 # Prints the medians of the given tools on one input, keeping wall and user times for ratios.
 function Rows(label, tools,    n, list, t, tool, key) {
     printf "  %-26s %8s %8s %8s %14s\n", "tool", "wall s", "user s", "sys s", "peak RSS MiB"
@@ -427,24 +514,27 @@ function Rows(label, tools,    n, list, t, tool, key) {
     }
 }
 function FloorTable(label) {
-    Rows(label, "one floor lame mpg123 ffmpeg")
+    Rows(label, "one floor sysfloor lame mpg123 ffmpeg")
     Target("velorin user CPU / floor user CPU", Ratio(user["one"], user["floor"]), 1.05)
     Target("velorin wall / lame wall", Ratio(wall["one"], wall["lame"]), 1.0)
+    DecoderTargets()
     Info("velorin wall / floor wall", Ratio(wall["one"], wall["floor"]))
     Info("velorin wall / mpg123 wall", Ratio(wall["one"], wall["mpg123"]))
     Info("velorin wall / ffmpeg wall", Ratio(wall["one"], wall["ffmpeg"]))
+    Info("floor user CPU / floor (system) user CPU", Ratio(user["floor"], user["sysfloor"]))
 }
 function SplitTable(label,    peak) {
     Rows(label, "velorin one mpg123 ffmpeg")
     Target("default wall / --split 1 wall", Ratio(wall["velorin"], wall["one"]), 0.55)
-    Target("default wall / mpg123 wall", Ratio(wall["velorin"], wall["mpg123"]), 1.0)
+    Target("default wall / mpg123 wall", Ratio(wall["velorin"], wall["mpg123"]), 0.55)
     Target("default wall / ffmpeg wall", Ratio(wall["velorin"], wall["ffmpeg"]), 1.0)
     Target("default user CPU / --split 1 user CPU", Ratio(user["velorin"], user["one"]), 1.03)
+    DecoderTargets()
     if (!(label in workers)) {
-        printf "  %-40s   no worker ran\n", "worker peak RSS"
+        printf "  %-46s   no worker ran\n", "worker peak RSS"
     } else {
         peak = workerPeak[label] / 1024
-        printf "  %-40s %6.1f MiB   target <= 8 MiB  %s\n",
+        printf "  %-46s %6.1f MiB   target <= 8 MiB  %s\n",
                sprintf("worker peak RSS, largest of %d%s", workers[label],
                        workerFailures[label] ? sprintf(" (%d failed)", workerFailures[label]) : ""),
                peak, Verdict(peak, 8)
@@ -471,13 +561,15 @@ function IdentityTable(label,    k, key, w) {
     }
 }
 function Memory(label, title) {
-    printf "  %-40s %6.1f MiB   %s\n", title, memory[label], Verdict(memory[label], 8)
+    printf "  %-46s %6.1f MiB   %s\n", title, memory[label], Verdict(memory[label], 8)
 }
 BEGIN {
     FS = "\t"
     names["velorin"] = "velorin-convert"
     names["one"] = oneArgs == "" ? "velorin-convert" : "velorin-convert " oneArgs
     names["floor"] = "decode-only floor"
+    names["sysfloor"] = "floor (system libmp3lame)"
+    oneName = oneArgs == "" ? "velorin" : "velorin " oneArgs
     names["lame"] = "lame --decode"
     names["mpg123"] = "mpg123 -w"
     names["ffmpeg"] = "ffmpeg"
@@ -540,5 +632,31 @@ END {
             SplitTable(tables[t])
     }
 }' "$TABLES" "$RESULTS" "$IDENTITY"
+
+OURS_LAME=$(LameLibraries "$CONVERT")
+SYSTEM_LAME=$(LameLibraries "$SYSTEM_CONVERT")
+echo
+echo "same bytes as the system library's decoder: each 20-minute input converted by both builds'"
+echo "velorin-convert ${ONE_PIECE[*]}, the WAVs compared with cmp"
+echo "  ours ($BUILD_DIR): velorin-convert loads $OURS_LAME"
+if [[ "$OURS_LAME" != *libvelorin-lame.so* ]]; then
+    echo "  NOT libvelorin-lame.so: this build decodes with the system's library too, so these" \
+        "rows compare that library with itself"
+fi
+echo "  system ($SYSTEM_BUILD_DIR): velorin-convert loads $SYSTEM_LAME"
+printf '  %-36s %14s %14s  %s\n' input "ours, bytes" "system, bytes" "WAV"
+different=0
+while IFS=$'\t' read -r name ours theirs verdict; do
+    printf '  %-36s %14s %14s  %s\n' "$name" "$ours" "$theirs" "$verdict"
+    if [[ "$verdict" != same ]]; then
+        different=$((different + 1))
+    fi
+done <"$SYSTEM_IDENTITY"
 echo
 echo "measured in ${MEASURE_SECONDS}s, ${SECONDS}s in all"
+if ((different > 0)); then
+    echo "run.sh: $different of $(wc -l <"$SYSTEM_IDENTITY") inputs converted into WAVs that" \
+        "differ from the system library's decoder's: see \"same bytes as the system library's" \
+        "decoder\" above" >&2
+    exit 1
+fi
