@@ -4,11 +4,15 @@
 
 namespace velorin_mpeg {
 
+// Adding a half to the widened sum and truncating is, for a sum within the 16-bit range, its
+// integer part moved one away from zero when the fraction left over reaches a half: the integer
+// part and that fraction are both exact in single precision, so no lane needs a double. A sum
+// that is not a number truncates to INT_MIN, whose low 16 bits are 0, as the decoder's are.
 int ToShorts(const float sums[32], short samples[32]) {
     const __m128 top = _mm_set1_ps(32767.0f);
     const __m128 bottom = _mm_set1_ps(-32768.0f);
-    const __m128d half = _mm_set1_pd(0.5);
-    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 minusHalf = _mm_set1_ps(-0.5f);
     // Lanes of -1 where a sum was clipped, added up lane by lane.
     __m128i clippedLanes = _mm_setzero_si128();
     for (int i = 0; i < 32; i += 8) {
@@ -20,16 +24,15 @@ int ToShorts(const float sums[32], short samples[32]) {
             const __m128i clipped = _mm_castps_si128(_mm_or_ps(above, below));
             clippedLanes = _mm_add_epi32(clippedLanes, clipped);
 
-            __m128i whole[2];
-            for (int pair = 0; pair < 2; ++pair) {
-                const __m128d widened = _mm_cvtps_pd(pair == 0 ? sum : _mm_movehl_ps(sum, sum));
-                // The half takes the sign bit wherever the sum is not above zero.
-                const __m128d negative =
-                    _mm_andnot_pd(_mm_cmpgt_pd(widened, _mm_setzero_pd()), signBit);
-                whole[pair] = _mm_cvttpd_epi32(_mm_add_pd(widened, _mm_or_pd(half, negative)));
-            }
-            const __m128i value =
-                _mm_srai_epi32(_mm_slli_epi32(_mm_unpacklo_epi64(whole[0], whole[1]), 16), 16);
+            const __m128i whole = _mm_cvttps_epi32(sum);
+            const __m128 fraction = _mm_sub_ps(sum, _mm_cvtepi32_ps(whole));
+            const __m128 positive = _mm_cmpgt_ps(sum, _mm_setzero_ps());
+            // Lanes of -1 where the rounding goes up, and where it goes down.
+            const __m128i up = _mm_castps_si128(_mm_and_ps(positive, _mm_cmpge_ps(fraction, half)));
+            const __m128i down =
+                _mm_castps_si128(_mm_andnot_ps(positive, _mm_cmple_ps(fraction, minusHalf)));
+            const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+            const __m128i value = _mm_srai_epi32(_mm_slli_epi32(rounded, 16), 16);
             const __m128i limit =
                 _mm_or_si128(_mm_and_si128(_mm_castps_si128(above), _mm_set1_epi32(0x7fff)),
                              _mm_and_si128(_mm_castps_si128(below), _mm_set1_epi32(-0x8000)));
