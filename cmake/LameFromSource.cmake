@@ -72,7 +72,7 @@ list(TRANSFORM lame_files PREPEND "${lame_source}/")
 # mpglib/dct64_i386.c; and in place of functions of mpglib/layer3.c, through the copy below.
 set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Hybrid.cpp"
               "${PROJECT_SOURCE_DIR}/mpeg/SampleConversion.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp"
-              "${PROJECT_SOURCE_DIR}/mpeg/WindowSums.cpp")
+              "${PROJECT_SOURCE_DIR}/mpeg/VectorWidth.cpp" "${PROJECT_SOURCE_DIR}/mpeg/WindowSums.cpp")
 
 # Where ours takes the place of something inside a file of LAME's, the build compiles a copy of
 # that file, edited: a definition of LAME's renamed out of the way, so that its callers reach ours.

@@ -116,30 +116,30 @@ extern "C" void dct64(real* out0, real* out1, real* samples) {
     // Values 8 to 15: a chain in which each adds its successor's value from before the chain
     // reached it, then goes out as it is.
     static constexpr int kChain8[] = {8, 12, 10, 14, 9, 13, 11, 15};
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 7; ++i)
         v[kChain8[i]] += v[kChain8[i + 1]];
     real* const places8[] = {out0 + kRow * 14, out0 + kRow * 10, out0 + kRow * 6,
                              out0 + kRow * 2,  out1 + kRow * 2,  out1 + kRow * 6,
                              out1 + kRow * 10, out1 + kRow * 14};
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i)
         *places8[i] = v[kChain8[i]];
 
     // Values 16 to 31: the same chain over the upper eight, interleaved with the lower eight;
     // each output is the sum of two neighbours in that interleaving, the last one alone.
     static constexpr int kChain24[] = {24, 28, 26, 30, 25, 29, 27, 31};
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 7; ++i)
         v[kChain24[i]] += v[kChain24[i + 1]];
     static constexpr int kLower[] = {16, 20, 18, 22, 17, 21, 19, 23};
     real interleaved[16];
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
         interleaved[2 * i] = v[kLower[i]];
         interleaved[2 * i + 1] = v[kChain24[i]];
     }
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
         out0[kRow * (15 - 2 * i)] = interleaved[i] + interleaved[i + 1];
         out1[kRow * (1 + 2 * i)] =

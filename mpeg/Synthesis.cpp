@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "SampleConversion.h"
+#include "VectorWidth.h"
 #include "WindowSums.h"
 
 extern "C" {
@@ -104,7 +105,7 @@ int synth_1to1_mono_unclipped(PMPSTR mp, real* bandPtr, unsigned char* out, int*
 
 // Exported for the tests, which run each width in turn.
 const char* velorin_synthesis_width() {
-    return velorin_mpeg::WindowSumsWidth();
+    return velorin_mpeg::VectorWidthName();
 }
 
 } // extern "C"

@@ -1,9 +1,8 @@
 #include "WindowSums.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <immintrin.h>
+
+#include "VectorWidth.h"
 
 extern "C" {
 #include "tabinit.h"
@@ -117,31 +116,17 @@ void WindowSumsWith(const real* ring, int bo1, real sums[32]) {
     PlaceSecondHalf(high, MiddleSum(ring, w), sums);
 }
 
-struct Width {
-    const char* name;
-    void (*sums)(const real*, int, real*);
-};
+using Sums = void (*)(const real*, int, real*);
 
-Width ChosenWidth() {
-    const char* asked = std::getenv("VELORIN_SIMD");
-    if (__builtin_cpu_supports("avx2") && (asked == nullptr || std::strcmp(asked, "sse2") != 0))
-        return {"avx2", WindowSumsWith<RowSumsAvx2>};
-    return {"sse2", WindowSumsWith<RowSumsSse2>};
-}
-
-const Width& InUse() {
-    static const Width width = ChosenWidth();
-    return width;
+Sums ChosenWidth() {
+    return UseAvx2() ? WindowSumsWith<RowSumsAvx2> : WindowSumsWith<RowSumsSse2>;
 }
 
 } // namespace
 
 void WindowSums(const real* ring, int bo1, real sums[32]) {
-    InUse().sums(ring, bo1, sums);
-}
-
-const char* WindowSumsWidth() {
-    return InUse().name;
+    static const Sums sumsAtWidth = ChosenWidth();
+    sumsAtWidth(ring, bo1, sums);
 }
 
 } // namespace velorin_mpeg

@@ -1,7 +1,7 @@
 // The synthesis window's 32 sums of 16 products for one granule of one channel, made for
-// several outputs side by side with the widest vectors the processor has. Each output's sum is
-// still made term by term in the decoder's order, a multiplication then an addition, so every
-// width gives the very same bits.
+// several outputs side by side with the widest vectors the processor has (VectorWidth.h). Each
+// output's sum is still made term by term in the decoder's order, a multiplication then an
+// addition, so every width gives the very same bits.
 #pragma once
 
 extern "C" {
@@ -19,10 +19,5 @@ constexpr int kRingColumn = 17;
 
 // The 32 sums for the ring `ring` (16 columns) and the window's offset `bo1` (odd, 1 to 15).
 void WindowSums(const real* ring, int bo1, real sums[32]);
-
-// The width in use, "avx2" where the processor has it and "sse2" otherwise. The VELORIN_SIMD
-// environment variable, read once, can ask for "sse2" instead, so that tests run each width in
-// turn; a width the processor lacks is never used.
-const char* WindowSumsWidth();
 
 } // namespace velorin_mpeg

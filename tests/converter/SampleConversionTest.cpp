@@ -1,7 +1,8 @@
 // Synthesised sums become 16-bit samples as Debian's decoder makes them: widened to double,
 // half added away from zero, converted by cvttsd2si (NaN and what overflows an int become
 // INT_MIN) and stored as the low 16 bits, with everything beyond the 16-bit range clipped and
-// counted. Checked in vectors of 32, so that every lane of every block sees each kind of value.
+// counted. Checked in vectors of 32, so that every lane of every block sees each kind of value,
+// at every width the processor runs.
 
 #include "mpeg/SampleConversion.h"
 
@@ -31,6 +32,19 @@ short ReferenceSample(float sum, int& clipped) {
     const bool fits = rounded > -2147483649.0 && rounded < 2147483648.0;
     const auto whole = fits ? static_cast<std::int32_t>(rounded) : INT32_MIN;
     return static_cast<short>(static_cast<std::uint16_t>(whole));
+}
+
+struct Width {
+    const char* name;
+    int (*toShorts)(const float*, short*);
+};
+
+// Every width this processor can run.
+std::vector<Width> Widths() {
+    std::vector<Width> widths = {{"sse2", velorin_mpeg::ToShortsSse2}};
+    if (__builtin_cpu_supports("avx2"))
+        widths.push_back({"avx2", velorin_mpeg::ToShortsAvx2});
+    return widths;
 }
 
 struct ValueRow {
@@ -77,11 +91,14 @@ TEST_P(SampleConversionTest, EveryLaneConvertsAsTheDecoder) {
         short expected[32];
         for (int i = 0; i < 32; ++i)
             expected[i] = ReferenceSample(sums[i], expectedClipped);
-        short samples[32];
-        const int clipped = velorin_mpeg::ToShorts(sums, samples);
-        EXPECT_EQ(clipped, expectedClipped) << "lane " << lane;
-        for (int i = 0; i < 32; ++i)
-            EXPECT_EQ(samples[i], expected[i]) << "lane " << lane << ", sample " << i;
+        for (const Width& width : Widths()) {
+            short samples[32];
+            const int clipped = width.toShorts(sums, samples);
+            EXPECT_EQ(clipped, expectedClipped) << width.name << ", lane " << lane;
+            for (int i = 0; i < 32; ++i)
+                EXPECT_EQ(samples[i], expected[i])
+                    << width.name << ", lane " << lane << ", sample " << i;
+        }
     }
 }
 
@@ -103,10 +120,14 @@ TEST(SampleConversionPropertyTest, RandomSumsConvertAsTheDecoder) {
         short expected[32];
         for (int i = 0; i < 32; ++i)
             expected[i] = ReferenceSample(sums[i], expectedClipped);
-        short samples[32];
-        ASSERT_EQ(velorin_mpeg::ToShorts(sums, samples), expectedClipped) << "block " << block;
-        for (int i = 0; i < 32; ++i)
-            ASSERT_EQ(samples[i], expected[i]) << "block " << block << ", sum " << sums[i];
+        for (const Width& width : Widths()) {
+            short samples[32];
+            ASSERT_EQ(width.toShorts(sums, samples), expectedClipped)
+                << width.name << ", block " << block;
+            for (int i = 0; i < 32; ++i)
+                ASSERT_EQ(samples[i], expected[i])
+                    << width.name << ", block " << block << ", sum " << sums[i];
+        }
     }
 }
 
