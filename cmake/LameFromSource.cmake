@@ -130,9 +130,12 @@ if(velorin_lame_unknown)
   return()
 endif()
 # Warnings in LAME's files are LAME's to fix, not ours. So is its shifting of negative numbers
-# (Layer I and II dequantisation), which gcc and clang define as on two's complement: the
-# sanitizers check everything else in LAME's files, and everything in ours.
-set_source_files_properties(${lame_files} PROPERTIES COMPILE_OPTIONS "-w;-fno-sanitize=shift")
+# (Layer I and II dequantisation), which gcc and clang define as on two's complement, and its int
+# arithmetic on what a stream claims (a Xing header's frame count times the frame's samples
+# overflows), which -fwrapv defines as the wrap-around Debian's build gives: the sanitizers check
+# everything else in LAME's files, and everything in ours.
+set_source_files_properties(${lame_files} PROPERTIES COMPILE_OPTIONS
+  "-w;-fwrapv;-fno-sanitize=shift,signed-integer-overflow")
 
 # The API's names, from the list lame's own build exports.
 file(STRINGS "${lame_source}/include/libmp3lame.sym" api_names REGEX "^[a-z_0-9]+$")
