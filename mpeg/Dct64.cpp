@@ -1,7 +1,9 @@
 // The 32-point DCT that feeds the synthesis window: one granule's 32 subband samples become the
 // 17 + 16 values the window ring stores for each half. It takes the place of the decoder's own
 // in the library built from lame's source, and gives the same bits: the butterflies, the
-// recombination chains and the output sums are made in the decoder's order.
+// recombination chains and the output sums are made in the decoder's order. Every value of a
+// stage is one addition, or one subtraction and one multiplication, of values of the stage
+// before, so four of them made at once in a vector are the decoder's four.
 
 #include <immintrin.h>
 
@@ -12,9 +14,6 @@ extern "C" {
 
 namespace {
 
-// The ring stores each granule's values down one of its columns.
-constexpr int kRow = 1;
-
 // Lanes 3, 2, 1, 0 of x.
 inline __m128 Reversed(__m128 x) {
     return _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 1, 2, 3));
@@ -22,8 +21,6 @@ inline __m128 Reversed(__m128 x) {
 
 // One butterfly stage over blocks of n values, n 8 or more: sums to the front half, scaled
 // differences to the back half, mirrored. Odd blocks take their differences the other way round.
-// Every value is one addition, or one subtraction and one multiplication, as in the decoder, so
-// four at a time give the same bits.
 template <int n> void Butterflies(const real* in, real* out, const real* cosines) {
 #pragma GCC unroll 4
     for (int block = 0; block < 32; block += n) {
@@ -40,56 +37,65 @@ template <int n> void Butterflies(const real* in, real* out, const real* cosines
     }
 }
 
-// Blocks of four, one block a vector: lanes 0 and 1 the sums, lanes 3 and 2 the scaled
-// differences of the outer and the inner pair.
-void ButterfliesOfFour(const real* in, real* out, const real* cosines) {
-    const __m128 scales = _mm_setr_ps(0, 0, cosines[1], cosines[0]);
-#pragma GCC unroll 8
-    for (int block = 0; block < 32; block += 4) {
-        const bool reversed = (block / 4) % 2 != 0;
-        const __m128 x = _mm_loadu_ps(in + block);
-        const __m128 mirrored = Reversed(x);
-        const __m128 sums = _mm_add_ps(x, mirrored);
-        const __m128 differences = reversed ? _mm_sub_ps(x, mirrored) : _mm_sub_ps(mirrored, x);
-        const __m128 scaled = _mm_mul_ps(differences, scales);
-        _mm_storeu_ps(out + block, _mm_shuffle_ps(sums, scaled, _MM_SHUFFLE(3, 2, 1, 0)));
+// From here on the stages work within groups of eight values, the same way in each of the four
+// groups: value e of every group is one vector, group g in lane g.
+struct Groups {
+    __m128 e[8];
+};
+
+Groups Transposed(const real* in) {
+    Groups g;
+    for (int half = 0; half < 2; ++half) {
+        __m128 a = _mm_loadu_ps(in + 4 * half);
+        __m128 b = _mm_loadu_ps(in + 8 + 4 * half);
+        __m128 c = _mm_loadu_ps(in + 16 + 4 * half);
+        __m128 d = _mm_loadu_ps(in + 24 + 4 * half);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        g.e[4 * half] = a;
+        g.e[4 * half + 1] = b;
+        g.e[4 * half + 2] = c;
+        g.e[4 * half + 3] = d;
     }
+    return g;
 }
 
-// Blocks of two, two blocks a vector, the second of each two reversed: lanes 0 and 2 the sums,
-// lane 1 the first block's difference and lane 3 the second's, scaled.
-void ButterfliesOfTwo(const real* in, real* out, real cosine) {
+// Blocks of four: the first of a group's two blocks takes its differences forwards, the second
+// backwards.
+Groups ButterfliesOfFour(const Groups& in, const real* cosines) {
+    const __m128 outer = _mm_set1_ps(cosines[0]);
+    const __m128 inner = _mm_set1_ps(cosines[1]);
+    const __m128* x = in.e;
+    Groups out;
+    out.e[0] = _mm_add_ps(x[0], x[3]);
+    out.e[1] = _mm_add_ps(x[1], x[2]);
+    out.e[3] = _mm_mul_ps(_mm_sub_ps(x[0], x[3]), outer);
+    out.e[2] = _mm_mul_ps(_mm_sub_ps(x[1], x[2]), inner);
+    out.e[4] = _mm_add_ps(x[4], x[7]);
+    out.e[5] = _mm_add_ps(x[5], x[6]);
+    out.e[7] = _mm_mul_ps(_mm_sub_ps(x[7], x[4]), outer);
+    out.e[6] = _mm_mul_ps(_mm_sub_ps(x[6], x[5]), inner);
+    return out;
+}
+
+// Blocks of two, forwards and backwards in turn; then each group folds its upper values into
+// the lower ones.
+Groups LastStage(const Groups& in, real cosine) {
     const __m128 scale = _mm_set1_ps(cosine);
-    const __m128 differenceLanes = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
-    const __m128 secondBlock = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
-#pragma GCC unroll 8
-    for (int block = 0; block < 32; block += 4) {
-        const __m128 x = _mm_loadu_ps(in + block);
-        const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));
-        const __m128 sums = _mm_add_ps(x, swapped);
-        // Lane 1: x0 - x1, the first block's; lane 3: x3 - x2, the reversed block's.
-        const __m128 forward = _mm_sub_ps(swapped, x);
-        const __m128 backward = _mm_sub_ps(x, swapped);
-        const __m128 differences =
-            _mm_or_ps(_mm_andnot_ps(secondBlock, forward), _mm_and_ps(secondBlock, backward));
-        const __m128 scaled = _mm_mul_ps(differences, scale);
-        _mm_storeu_ps(out + block, _mm_or_ps(_mm_andnot_ps(differenceLanes, sums),
-                                             _mm_and_ps(differenceLanes, scaled)));
+    const __m128* x = in.e;
+    Groups out;
+    for (int e = 0; e < 8; e += 2) {
+        const bool reversed = e % 4 != 0;
+        out.e[e] = _mm_add_ps(x[e], x[e + 1]);
+        out.e[e + 1] =
+            _mm_mul_ps(reversed ? _mm_sub_ps(x[e + 1], x[e]) : _mm_sub_ps(x[e], x[e + 1]), scale);
     }
-}
-
-// The last stage: pairs, then each group of eight folds its upper values into the lower ones.
-void LastStage(const real* in, real* v, real cosine) {
-    ButterfliesOfTwo(in, v, cosine);
-#pragma GCC unroll 4
-    for (int group = 0; group < 32; group += 8) {
-        real* g = v + group;
-        g[2] += g[3];
-        g[6] += g[7];
-        g[4] += g[6];
-        g[6] += g[5];
-        g[5] += g[7];
-    }
+    __m128* g = out.e;
+    g[2] = _mm_add_ps(g[2], g[3]);
+    g[6] = _mm_add_ps(g[6], g[7]);
+    g[4] = _mm_add_ps(g[4], g[6]);
+    g[6] = _mm_add_ps(g[6], g[5]);
+    g[5] = _mm_add_ps(g[5], g[7]);
+    return out;
 }
 
 } // namespace
@@ -100,49 +106,45 @@ extern "C" void dct64(real* out0, real* out1, real* samples) {
     Butterflies<32>(samples, v, pnts[0]);
     Butterflies<16>(v, w, pnts[1]);
     Butterflies<8>(w, v, pnts[2]);
-    ButterfliesOfFour(v, w, pnts[3]);
-    LastStage(w, v, pnts[4][0]);
+    const Groups k = LastStage(ButterfliesOfFour(Transposed(v), pnts[3]), pnts[4][0]);
 
-    out0[kRow * 16] = v[0];
-    out0[kRow * 12] = v[4];
-    out0[kRow * 8] = v[2];
-    out0[kRow * 4] = v[6];
-    out0[0] = v[1];
-    out1[0] = v[1];
-    out1[kRow * 4] = v[5];
-    out1[kRow * 8] = v[3];
-    out1[kRow * 12] = v[7];
-
-    // Values 8 to 15: a chain in which each adds its successor's value from before the chain
-    // reached it, then goes out as it is.
-    static constexpr int kChain8[] = {8, 12, 10, 14, 9, 13, 11, 15};
-#pragma GCC unroll 8
+    // Groups 1 and 3 go out through a chain in this order of their values, in which each adds
+    // its successor's value from before the chain reached it; the last goes out as it is.
+    constexpr int kChain[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    alignas(16) real value[8][4];
+    alignas(16) real chained[8][4];
+    for (int e = 0; e < 8; ++e)
+        _mm_store_ps(value[e], k.e[e]);
     for (int i = 0; i < 7; ++i)
-        v[kChain8[i]] += v[kChain8[i + 1]];
-    real* const places8[] = {out0 + kRow * 14, out0 + kRow * 10, out0 + kRow * 6,
-                             out0 + kRow * 2,  out1 + kRow * 2,  out1 + kRow * 6,
-                             out1 + kRow * 10, out1 + kRow * 14};
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i)
-        *places8[i] = v[kChain8[i]];
+        _mm_store_ps(chained[i], _mm_add_ps(k.e[kChain[i]], k.e[kChain[i + 1]]));
+    _mm_store_ps(chained[7], k.e[7]);
 
-    // Values 16 to 31: the same chain over the upper eight, interleaved with the lower eight;
-    // each output is the sum of two neighbours in that interleaving, the last one alone.
-    static constexpr int kChain24[] = {24, 28, 26, 30, 25, 29, 27, 31};
-#pragma GCC unroll 8
-    for (int i = 0; i < 7; ++i)
-        v[kChain24[i]] += v[kChain24[i + 1]];
-    static constexpr int kLower[] = {16, 20, 18, 22, 17, 21, 19, 23};
-    real interleaved[16];
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i) {
-        interleaved[2 * i] = v[kLower[i]];
-        interleaved[2 * i + 1] = v[kChain24[i]];
+    // Group 0, as it is.
+    out0[16] = value[0][0];
+    out0[12] = value[4][0];
+    out0[8] = value[2][0];
+    out0[4] = value[6][0];
+    out0[0] = value[1][0];
+    out1[0] = value[1][0];
+    out1[4] = value[5][0];
+    out1[8] = value[3][0];
+    out1[12] = value[7][0];
+
+    // Group 1, chained, to every fourth place.
+    for (int i = 0; i < 4; ++i) {
+        out0[14 - 4 * i] = chained[i][1];
+        out1[2 + 4 * i] = chained[4 + i][1];
     }
-#pragma GCC unroll 8
+
+    // Groups 2 and 3 interleaved, group 2 as it is and group 3 chained: each odd place takes
+    // the sum of two neighbours in that interleaving, the last one alone.
+    real interleaved[16];
     for (int i = 0; i < 8; ++i) {
-        out0[kRow * (15 - 2 * i)] = interleaved[i] + interleaved[i + 1];
-        out1[kRow * (1 + 2 * i)] =
-            i < 7 ? interleaved[8 + i] + interleaved[9 + i] : interleaved[15];
+        interleaved[2 * i] = value[kChain[i]][2];
+        interleaved[2 * i + 1] = chained[i][3];
+    }
+    for (int i = 0; i < 8; ++i) {
+        out0[15 - 2 * i] = interleaved[i] + interleaved[i + 1];
+        out1[1 + 2 * i] = i < 7 ? interleaved[8 + i] + interleaved[9 + i] : interleaved[15];
     }
 }
