@@ -138,6 +138,13 @@ configure_file("${lame_source}/include/lame.h" "${generated}/include/lame/lame.h
 file(CONFIGURE OUTPUT "${generated}/exports.map"
      CONTENT "VELORIN_LAME {\n  global: velorin_*;\n  local: *;\n};\n")
 
+# The lookups in front of the decoder's Huffman trees stand apart, so that a test can check them
+# against the trees.
+add_library(velorin-huffman-lookup OBJECT "${PROJECT_SOURCE_DIR}/mpeg/HuffmanLookup.cpp")
+target_include_directories(velorin-huffman-lookup PRIVATE "${lame_source}/mpglib"
+                           INTERFACE "${PROJECT_SOURCE_DIR}")
+set_target_properties(velorin-huffman-lookup PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 add_library(velorin-lame SHARED ${lame_files} ${our_files})
 target_include_directories(velorin-lame
   PRIVATE "${PROJECT_SOURCE_DIR}/cmake/lame" "${PROJECT_SOURCE_DIR}/mpeg" "${lame_source}/include" "${lame_source}/libmp3lame"
