@@ -66,8 +66,9 @@ set(lame_files
   mpglib/tabinit.c)
 list(TRANSFORM lame_files PREPEND "${lame_source}/")
 # Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c and
-# mpglib/dct64_i386.c.
-set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp")
+# mpglib/dct64_i386.c, and of functions in the edited copy of mpglib/layer3.c below.
+set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp"
+              "${PROJECT_SOURCE_DIR}/mpeg/Dequantise.cpp")
 
 # Where ours takes the place of something inside a file of LAME's, the build compiles a copy of
 # that file, edited: a definition of LAME's renamed out of the way, so that its callers reach ours.
@@ -100,7 +101,7 @@ velorin_lame_edit(libmp3lame/mpglib_interface.c
   "static char out[OUTSIZE_CLIPPED];" "char out[OUTSIZE_CLIPPED];"
   "static char out[OUTSIZE_UNCLIPPED];" "char out[OUTSIZE_UNCLIPPED];")
 # Our steps of Layer III decoding read layer3.c's tables (mpeg/Layer3Tables.h), which the copy
-# makes visible.
+# makes visible, and take the place of its functions of the same names (mpeg/Dequantise.h).
 velorin_lame_edit(mpglib/layer3.c
   "#include \"layer3.h\"" "#include \"layer3.h\"\n#include \"Layer3Tables.h\""
   "static real ispow[8207];" "real ispow[8207];"
@@ -114,7 +115,9 @@ velorin_lame_edit(mpglib/layer3.c
   "static int longLimit[9][23];" "int longLimit[9][23];"
   "static int shortLimit[9][14];" "int shortLimit[9][14];"
   "static int *map[9][3];" "int *map[9][3];"
-  "static int *mapend[9][3];" "int *mapend[9][3];")
+  "static int *mapend[9][3];" "int *mapend[9][3];"
+  "#include \"layer3.h\"" "#include \"layer3.h\"\n#include \"Dequantise.h\""
+  "\nIII_dequantize_sample(PMPSTR mp" "\nlame_III_dequantize_sample(PMPSTR mp")
 if(velorin_lame_unknown)
   message(NOTICE "lame source is not the one known (${velorin_lame_unknown}): decoding with the "
                  "system libmp3lame (slower)")
@@ -159,7 +162,7 @@ set_target_properties(velorin-lame PROPERTIES
   C_STANDARD 99
   LINK_DEPENDS "${generated}/exports.map"
   LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib/velorin")
-target_link_libraries(velorin-lame PRIVATE m)
+target_link_libraries(velorin-lame PRIVATE m velorin-huffman-lookup)
 set_target_properties(Velorin::lame PROPERTIES INTERFACE_LINK_LIBRARIES velorin-lame)
 
 install(TARGETS velorin-lame LIBRARY DESTINATION lib/velorin)
