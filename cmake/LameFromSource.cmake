@@ -70,9 +70,10 @@ set(lame_files
 list(TRANSFORM lame_files PREPEND "${lame_source}/")
 # Our own hot loops, in place of the source files that hold LAME's: mpglib/decode_i386.c and
 # mpglib/dct64_i386.c; and in place of functions of mpglib/layer3.c, through the copy below.
-set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Hybrid.cpp"
-              "${PROJECT_SOURCE_DIR}/mpeg/SampleConversion.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp"
-              "${PROJECT_SOURCE_DIR}/mpeg/VectorWidth.cpp" "${PROJECT_SOURCE_DIR}/mpeg/WindowSums.cpp")
+set(our_files "${PROJECT_SOURCE_DIR}/mpeg/Dct64.cpp" "${PROJECT_SOURCE_DIR}/mpeg/Dequantise.cpp"
+              "${PROJECT_SOURCE_DIR}/mpeg/Hybrid.cpp" "${PROJECT_SOURCE_DIR}/mpeg/SampleConversion.cpp"
+              "${PROJECT_SOURCE_DIR}/mpeg/Synthesis.cpp" "${PROJECT_SOURCE_DIR}/mpeg/VectorWidth.cpp"
+              "${PROJECT_SOURCE_DIR}/mpeg/WindowSums.cpp")
 
 # Where ours takes the place of something inside a file of LAME's, the build compiles a copy of
 # that file, edited: a definition of LAME's renamed out of the way, so that its callers reach ours.
@@ -105,7 +106,8 @@ velorin_lame_edit(libmp3lame/mpglib_interface.c
   "static char out[OUTSIZE_CLIPPED];" "char out[OUTSIZE_CLIPPED];"
   "static char out[OUTSIZE_UNCLIPPED];" "char out[OUTSIZE_UNCLIPPED];")
 # Our steps of Layer III decoding read layer3.c's tables (mpeg/Layer3Tables.h), which the copy
-# makes visible; its hybrid filterbank is ours (mpeg/Hybrid.h).
+# makes visible, and take the place of its functions of the same names: the Huffman decoding and
+# dequantisation (mpeg/Dequantise.h) and the hybrid filterbank (mpeg/Hybrid.h).
 velorin_lame_edit(mpglib/layer3.c
   "#include \"layer3.h\"" "#include \"layer3.h\"\n#include \"Layer3Tables.h\""
   "static real ispow[8207];" "real ispow[8207];"
@@ -120,7 +122,8 @@ velorin_lame_edit(mpglib/layer3.c
   "static int shortLimit[9][14];" "int shortLimit[9][14];"
   "static int *map[9][3];" "int *map[9][3];"
   "static int *mapend[9][3];" "int *mapend[9][3];"
-  "#include \"layer3.h\"" "#include \"layer3.h\"\n#include \"Hybrid.h\""
+  "#include \"layer3.h\"" "#include \"layer3.h\"\n#include \"Dequantise.h\"\n#include \"Hybrid.h\""
+  "\nIII_dequantize_sample(PMPSTR mp" "\nlame_III_dequantize_sample(PMPSTR mp"
   "\nIII_hybrid(PMPSTR mp" "\nlame_III_hybrid(PMPSTR mp")
 if(velorin_lame_unknown)
   message(NOTICE "lame source is not the one known (${velorin_lame_unknown}): decoding with the "
@@ -148,6 +151,13 @@ configure_file("${lame_source}/include/lame.h" "${generated}/include/lame/lame.h
 file(CONFIGURE OUTPUT "${generated}/exports.map"
      CONTENT "VELORIN_LAME {\n  global: velorin_*;\n  local: *;\n};\n")
 
+# The lookups in front of the decoder's Huffman trees stand apart, so that a test can check them
+# against the trees.
+add_library(velorin-huffman-lookup OBJECT "${PROJECT_SOURCE_DIR}/mpeg/HuffmanLookup.cpp")
+target_include_directories(velorin-huffman-lookup PRIVATE "${lame_source}/mpglib"
+                           INTERFACE "${PROJECT_SOURCE_DIR}")
+set_target_properties(velorin-huffman-lookup PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 add_library(velorin-lame SHARED ${lame_files} ${our_files})
 target_include_directories(velorin-lame
   PRIVATE "${PROJECT_SOURCE_DIR}/cmake/lame" "${PROJECT_SOURCE_DIR}/mpeg" "${lame_source}/include" "${lame_source}/libmp3lame"
@@ -162,7 +172,7 @@ set_target_properties(velorin-lame PROPERTIES
   C_STANDARD 99
   LINK_DEPENDS "${generated}/exports.map"
   LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib/velorin")
-target_link_libraries(velorin-lame PRIVATE m)
+target_link_libraries(velorin-lame PRIVATE m velorin-huffman-lookup)
 set_target_properties(Velorin::lame PROPERTIES INTERFACE_LINK_LIBRARIES velorin-lame)
 
 install(TARGETS velorin-lame LIBRARY DESTINATION lib/velorin)

@@ -103,34 +103,90 @@ struct StreamRow {
     std::function<Bytes()> make;
 };
 
-// The stream with every granule that switches windows marked mixed: its lowest two subbands long,
-// the others of its own block type, short or not. LAME's encoder never makes mixed blocks. The mark
-// is one bit of side information, so the decoders read the rest of the granule as they find it.
-Bytes WithMixedBlocks(Bytes mp3) {
+// Fields of side information the encoder never sets, set in streams it wrote: the decoders take
+// the frames' bits as the edited fields say, so that they reach what no encoder of ours writes.
+unsigned BitsAt(const Bytes& bytes, std::size_t bit, int count) {
+    unsigned value = 0;
+    for (int i = 0; i < count; ++i, ++bit)
+        value = value << 1 | ((bytes[bit / 8] >> (7 - bit % 8)) & 1u);
+    return value;
+}
+
+void SetBitsAt(Bytes& bytes, std::size_t bit, int count, unsigned value) {
+    for (int i = 0; i < count; ++i, ++bit) {
+        const auto mask = static_cast<unsigned char>(0x80u >> (bit % 8));
+        if ((value >> (count - 1 - i)) & 1u)
+            bytes[bit / 8] |= mask;
+        else
+            bytes[bit / 8] &= static_cast<unsigned char>(~mask);
+    }
+}
+
+// A granule's side information, by the offsets of its fields from the bit it starts at.
+struct GranuleBits {
+    std::size_t at;
+    bool mpeg1;
+
+    std::size_t GlobalGain() const { return at + 21; }
+    std::size_t ScalefacCompress() const { return at + 29; }
+    int ScalefacCompressWidth() const { return mpeg1 ? 4 : 9; }
+    // With window switching: the block type, the mixed flag, two table numbers, three subblock
+    // gains. Without: three table numbers and the region counts, as many bits.
+    std::size_t WindowSwitching() const { return ScalefacCompress() + ScalefacCompressWidth(); }
+    std::size_t BlockType() const { return WindowSwitching() + 1; }
+    std::size_t Mixed() const { return WindowSwitching() + 3; }
+    std::size_t SubblockGains() const { return WindowSwitching() + 14; }
+    // MPEG-1 has a preflag first.
+    std::size_t ScalefacScale() const { return WindowSwitching() + (mpeg1 ? 24 : 23); }
+};
+
+// Calls edit(bytes, granule) for every granule of every channel of every audio frame.
+template <class Edit> Bytes EditGranules(Bytes mp3, Edit edit) {
     for (const Mp3Frame& frame : ScanMp3Frames(mp3)) {
+        if (frame.infoTag)
+            continue;
         const bool mpeg1 = frame.samples == 1152;
         const bool mono = frame.channels == 1;
-        const std::size_t sideInfoSize = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-        unsigned char* side = mp3.data() + frame.offset + SideInfoEnd(mp3, frame) - sideInfoSize;
-        // Side information is a run of big-endian bit fields.
-        const auto mask = [](std::size_t bit) {
-            return static_cast<unsigned char>(0x80u >> bit % 8);
-        };
-        // Past main_data_begin, the private bits and MPEG-1's scale factor selection.
-        std::size_t bit = mpeg1 ? 9 + (mono ? 5 : 3) + 4 * static_cast<std::size_t>(frame.channels)
-                                : 8 + (mono ? 1 : 2);
-        for (int granule = 0; granule < (mpeg1 ? 2 : 1); ++granule) {
-            for (int channel = 0; channel < frame.channels; ++channel) {
-                // Past part2_3_length, big_values, global_gain and scalefac_compress; the block
-                // type's two bits come between the window switching flag and the mixed one.
-                const std::size_t switching = bit + (mpeg1 ? 33 : 38);
-                const std::size_t mixed = switching + 3;
-                if (side[switching / 8] & mask(switching))
-                    side[mixed / 8] |= mask(mixed);
-                bit += mpeg1 ? 59 : 63;
-            }
+        const std::size_t size = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+        // Past main_data_begin, the private bits and, in MPEG-1, each channel's scfsi.
+        std::size_t at = 8 * (frame.offset + SideInfoEnd(mp3, frame) - size) +
+                         (mpeg1 ? 9 + (mono ? 5 : 3) + 4 * frame.channels : 8 + (mono ? 1 : 2));
+        for (int granule = 0; granule < (mpeg1 ? 2 : 1) * frame.channels; ++granule) {
+            edit(mp3, GranuleBits{at, mpeg1});
+            at += mpeg1 ? 59 : 63;
         }
     }
+    return mp3;
+}
+
+// Every granule that switches windows marked mixed: its lowest two subbands long, the others of
+// its own block type, short or not.
+Bytes WithMixedBlocks(Bytes mp3) {
+    return EditGranules(std::move(mp3), [](Bytes& bytes, GranuleBits granule) {
+        if (BitsAt(bytes, granule.WindowSwitching(), 1) == 1)
+            SetBitsAt(bytes, granule.Mixed(), 1, 1);
+    });
+}
+
+// Gains past the end of the decoder's table, which it clamps to the table's last: global gain 0,
+// short blocks with every subblock gain 7, scale factors doubled, and in an MPEG-2 stream marked
+// intensity stereo, the right channel's scale factors of up to 5 bits.
+Bytes WithGainsPastTheTable(Bytes mp3) {
+    // The intensity stereo scale factor lengths 0, 5 and 5 bits.
+    constexpr unsigned kLongScaleFactors = 70;
+    mp3 = EditGranules(std::move(mp3), [](Bytes& bytes, GranuleBits granule) {
+        SetBitsAt(bytes, granule.GlobalGain(), 8, 0);
+        SetBitsAt(bytes, granule.ScalefacCompress(), granule.ScalefacCompressWidth(),
+                  kLongScaleFactors);
+        SetBitsAt(bytes, granule.WindowSwitching(), 1, 1);
+        SetBitsAt(bytes, granule.BlockType(), 2, 2);
+        SetBitsAt(bytes, granule.Mixed(), 1, 0);
+        SetBitsAt(bytes, granule.SubblockGains(), 9, 0777);
+        SetBitsAt(bytes, granule.ScalefacScale(), 1, 1);
+    });
+    // The mode extension's intensity bit.
+    for (const Mp3Frame& frame : ScanMp3Frames(mp3))
+        mp3[frame.offset + 3] |= 0x10;
     return mp3;
 }
 
@@ -155,15 +211,26 @@ std::vector<StreamRow> StreamRows() {
         {"Mpeg2Mono16k", layerThree({.sampleRate = 16000, .channels = 1, .bitrateKbps = 24})},
         {"Mpeg2VbrShortBlocks",
          layerThree({.sampleRate = 22050, .vbr = true, .clicks = true, .vbrQuality = 4})},
-        {"Mpeg1MixedBlocks", [] { return WithMixedBlocks(Encoded({.clicks = true})); }},
-        {"Mpeg2MixedBlocks",
-         [] {
-             return WithMixedBlocks(
-                 Encoded({.sampleRate = 24000, .bitrateKbps = 64, .clicks = true}));
-         }},
         {"Mpeg25Stereo12k", layerThree({.sampleRate = 12000, .bitrateKbps = 32})},
         {"Mpeg25Mono8k", layerThree({.sampleRate = 8000, .channels = 1, .bitrateKbps = 8})},
         {"Mpeg25Vbr11k", layerThree({.sampleRate = 11025, .vbr = true, .vbrQuality = 2})},
+        // Values past 15, with the escape tables' linbits up to 13: loud tones at a high rate.
+        {"Mpeg1LoudTones", [] { return EncodeMp3({.sampleRate = 48000, .bitrateKbps = 320}); }},
+        {"Mpeg2LoudTones", [] { return EncodeMp3({.sampleRate = 24000, .bitrateKbps = 160}); }},
+        {"Mpeg1MixedBlocks", [] { return WithMixedBlocks(Encoded({.clicks = true})); }},
+        {"Mpeg2MixedBlocks",
+         [] { return WithMixedBlocks(Encoded({.sampleRate = 22050, .clicks = true})); }},
+        // At 8 kHz the decoder doubles the first region of short and mixed blocks.
+        {"Mpeg25MixedBlocks8k",
+         [] {
+             return WithMixedBlocks(Encoded({.sampleRate = 8000,
+                                             .channels = 1,
+                                             .bitrateKbps = 16,
+                                             .seconds = 4,
+                                             .clicks = true}));
+         }},
+        {"Mpeg2GainsPastTheTable",
+         [] { return WithGainsPastTheTable(Encoded({.sampleRate = 22050, .bitrateKbps = 64})); }},
         {"Layer1Stereo", layerOne({})},
         {"Layer1JointStereo", layerOne({.mode = LayerOneMode::JointStereo, .modeExt = 2})},
         {"Layer1DualChannel", layerOne({.mode = LayerOneMode::DualChannel, .bitrateKbps = 320})},
@@ -238,16 +305,24 @@ std::vector<StreamRow> DamageRows() {
     };
 }
 
+// The same damage on every run.
+class Dice {
+public:
+    std::uint64_t operator()() {
+        m_state = m_state * 6364136223846793005u + 1442695040888963407u;
+        return m_state >> 33;
+    }
+
+private:
+    std::uint64_t m_state = 0x1234567;
+};
+
 class DamageTest : public LameBuildTest, public testing::WithParamInterface<StreamRow> {};
 
 TEST_P(DamageTest, RandomBytesReplacedDecodeTheSame) {
     const Bytes mp3 = GetParam().make();
     ASSERT_FALSE(mp3.empty());
-    std::uint64_t state = 0x1234567;
-    auto next = [&state] {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return state >> 33;
-    };
+    Dice next;
     for (int trial = 0; trial < 150; ++trial) {
         Bytes damaged = mp3;
         const int replaced = 1 + static_cast<int>(next() % 8);
@@ -272,5 +347,42 @@ TEST_P(DamageTest, TruncationsDecodeTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, DamageTest, testing::ValuesIn(DamageRows()), RowName{});
+
+// Damage where the Huffman codes lie, in the main data after frames' side information: the
+// decoders read garbage codewords, escapes and signs, run out of a granule's bits in the middle
+// of a codeword or overrun them, and must still agree.
+std::vector<StreamRow> MainDataDamageRows() {
+    return {
+        {"Mpeg1Vbr", [] { return Encoded({.vbr = true, .clicks = true, .vbrQuality = 2}); }},
+        {"Mpeg2Mono",
+         [] { return Encoded({.sampleRate = 22050, .channels = 1, .bitrateKbps = 32}); }},
+        {"Mpeg1LoudTones", [] { return EncodeMp3({.sampleRate = 48000, .bitrateKbps = 320}); }},
+        {"Mpeg1MixedBlocks", [] { return WithMixedBlocks(Encoded({.clicks = true})); }},
+    };
+}
+
+class MainDataDamageTest : public LameBuildTest, public testing::WithParamInterface<StreamRow> {};
+
+TEST_P(MainDataDamageTest, RandomBytesReplacedDecodeTheSame) {
+    const Bytes mp3 = GetParam().make();
+    const std::vector<Mp3Frame> frames = ScanMp3Frames(mp3);
+    ASSERT_GT(frames.size(), 30u);
+    Dice next;
+    for (int trial = 0; trial < 150; ++trial) {
+        Bytes damaged = mp3;
+        const int replaced = 1 + static_cast<int>(next() % 8);
+        for (int i = 0; i < replaced; ++i) {
+            const Mp3Frame& frame = frames[next() % frames.size()];
+            const std::size_t mainData = frame.offset + SideInfoEnd(mp3, frame);
+            const std::size_t end = frame.offset + frame.length;
+            damaged[mainData + next() % (end - mainData)] = static_cast<unsigned char>(next());
+        }
+        EXPECT_TRUE(SameDecode(damaged, static_cast<std::uint64_t>(trial), 700))
+            << "trial " << trial;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, MainDataDamageTest, testing::ValuesIn(MainDataDamageRows()),
+                         RowName{});
 
 } // namespace
