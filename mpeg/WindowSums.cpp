@@ -29,10 +29,12 @@ struct alignas(64) Weights {
 };
 
 // One set of weights per odd offset 1 to 15, made from the decoder's window once it is built.
+// Made once, on the first granule, and kept out of line: built into its lookup, it made every
+// granule's call save and restore the registers the building takes.
 struct WindowTable {
     Weights byOffset[8];
 
-    WindowTable() {
+    [[gnu::noinline]] WindowTable() {
         for (int bo1 = 1; bo1 < 16; bo1 += 2) {
             Weights& w = byOffset[bo1 / 2];
             for (int j = 0; j < 16; ++j) {
