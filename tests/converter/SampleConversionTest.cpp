@@ -47,6 +47,28 @@ std::vector<Width> Widths() {
     return widths;
 }
 
+// Every width converts the block as the decoder does: the same samples, and the same count of
+// clipped ones.
+testing::AssertionResult ConvertsAsTheDecoder(const float sums[32]) {
+    int expectedClipped = 0;
+    short expected[32];
+    for (int i = 0; i < 32; ++i)
+        expected[i] = ReferenceSample(sums[i], expectedClipped);
+    for (const Width& width : Widths()) {
+        short samples[32];
+        const int clipped = width.toShorts(sums, samples);
+        if (clipped != expectedClipped)
+            return testing::AssertionFailure()
+                   << width.name << " clipped " << clipped << ", the decoder " << expectedClipped;
+        for (int i = 0; i < 32; ++i)
+            if (samples[i] != expected[i])
+                return testing::AssertionFailure()
+                       << width.name << " made " << samples[i] << " of sum " << sums[i] << " (" << i
+                       << "), the decoder " << expected[i];
+    }
+    return testing::AssertionSuccess();
+}
+
 struct ValueRow {
     std::string name;
     float value;
@@ -87,18 +109,7 @@ TEST_P(SampleConversionTest, EveryLaneConvertsAsTheDecoder) {
         for (int i = 0; i < 32; ++i)
             sums[i] = static_cast<float>(i * 997 % 2001) - 1000.25f;
         sums[lane] = GetParam().value;
-        int expectedClipped = 0;
-        short expected[32];
-        for (int i = 0; i < 32; ++i)
-            expected[i] = ReferenceSample(sums[i], expectedClipped);
-        for (const Width& width : Widths()) {
-            short samples[32];
-            const int clipped = width.toShorts(sums, samples);
-            EXPECT_EQ(clipped, expectedClipped) << width.name << ", lane " << lane;
-            for (int i = 0; i < 32; ++i)
-                EXPECT_EQ(samples[i], expected[i])
-                    << width.name << ", lane " << lane << ", sample " << i;
-        }
+        EXPECT_TRUE(ConvertsAsTheDecoder(sums)) << "lane " << lane;
     }
 }
 
@@ -116,18 +127,7 @@ TEST(SampleConversionPropertyTest, RandomSumsConvertAsTheDecoder) {
             sum = (bits & 1) ? static_cast<float>(static_cast<std::int32_t>(bits) >> 14) / 3.0f
                              : std::bit_cast<float>(bits);
         }
-        int expectedClipped = 0;
-        short expected[32];
-        for (int i = 0; i < 32; ++i)
-            expected[i] = ReferenceSample(sums[i], expectedClipped);
-        for (const Width& width : Widths()) {
-            short samples[32];
-            ASSERT_EQ(width.toShorts(sums, samples), expectedClipped)
-                << width.name << ", block " << block;
-            for (int i = 0; i < 32; ++i)
-                ASSERT_EQ(samples[i], expected[i])
-                    << width.name << ", block " << block << ", sum " << sums[i];
-        }
+        ASSERT_TRUE(ConvertsAsTheDecoder(sums)) << "block " << block;
     }
 }
 

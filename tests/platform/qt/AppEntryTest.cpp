@@ -59,13 +59,18 @@ INSTANTIATE_TEST_SUITE_P(Names, AppEntryTest,
                                                    "Velorin-1.00", "Velorin-1.00.HLP"}),
                          RowName{});
 
-TEST(AppEntryRestartTest, SessionManagerIsToldNeverWithoutARestartRegistration) {
-    QProcess process;
+// Starts the entry test program offscreen with `variable` set, as it is asked to behave.
+void RunEntryTestApp(QProcess& process, const char* variable) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VELORIN_ENTRY_TEST_NO_RESTART", "1");
+    environment.insert(variable, "1");
     process.setProcessEnvironment(environment);
     process.start(VELORIN_ENTRY_TEST_APP, {});
+}
+
+TEST(AppEntryRestartTest, SessionManagerIsToldNeverWithoutARestartRegistration) {
+    QProcess process;
+    RunEntryTestApp(process, "VELORIN_ENTRY_TEST_NO_RESTART");
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 7);
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
@@ -74,11 +79,7 @@ TEST(AppEntryRestartTest, SessionManagerIsToldNeverWithoutARestartRegistration) 
 
 TEST(AppEntryFailureTest, ExceptionFromStartUpEndsTheProcessAsFailed) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VELORIN_ENTRY_TEST_THROW", "1");
-    process.setProcessEnvironment(environment);
-    process.start(VELORIN_ENTRY_TEST_APP, {});
+    RunEntryTestApp(process, "VELORIN_ENTRY_TEST_THROW");
     ASSERT_TRUE(process.waitForFinished(30000));
     // Not killed by std::terminate: the entry function caught it and returned.
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
