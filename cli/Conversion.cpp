@@ -10,7 +10,7 @@
 
 #include "cli/FileKind.h"
 #include "cli/Options.h"
-#include "cli/PrintableName.h"
+#include "converter/PrintableName.h"
 #include "converter/ConversionMath.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <getopt.h>
 
-#include "cli/PrintableName.h"
+#include "converter/PrintableName.h"
 
 namespace {
 

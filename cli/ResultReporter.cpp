@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/Options.h"
-#include "cli/PrintableName.h"
+#include "converter/PrintableName.h"
 
 void ResultReporter::Converted(const Job& job) const {
     if (m_quiet)

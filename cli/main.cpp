@@ -12,7 +12,7 @@
 #include "cli/ConversionPlan.h"
 #include "cli/Interruption.h"
 #include "cli/Options.h"
-#include "cli/PrintableName.h"
+#include "converter/PrintableName.h"
 
 namespace {
 

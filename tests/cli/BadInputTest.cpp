@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/PrintableName.h"
+#include "converter/PrintableName.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/InstalledCopy.h"
 #include "tests/support/BadInputs.h"

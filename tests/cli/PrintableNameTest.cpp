@@ -1,7 +1,7 @@
 // Names reach the terminal escaped as ls -b escapes them: a name can't move the cursor, recolour
 // or retitle the terminal, and what is printed tells the names apart.
 
-#include "cli/PrintableName.h"
+#include "converter/PrintableName.h"
 
 #include <string>
 #include <vector>

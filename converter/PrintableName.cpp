@@ -1,4 +1,4 @@
-#include "cli/PrintableName.h"
+#include "converter/PrintableName.h"
 
 #include <cstddef>
 #include <cstdio>
