@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <getopt.h>
 
@@ -28,11 +29,57 @@ constexpr option kLongOptions[] = {{"output", required_argument, nullptr, 'o'},
                                    {"version", no_argument, nullptr, 'V'},
                                    {nullptr, 0, nullptr, 0}};
 
-constexpr char kShortOptions[] = "o:d:fqj:hV";
+// The leading ':' has a missing argument reported as ':', apart from the other errors' '?'.
+constexpr char kShortOptions[] = ":o:d:fqj:hV";
 
 ParsedCommandLine UsageError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, PrintableName(message).c_str());
     return {};
+}
+
+// The long option getopt_long matched for code, or nullptr.
+const option* LongOptionFor(int code) {
+    for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+        if (o->val == code)
+            return o;
+    }
+    return nullptr;
+}
+
+// A long option's name as typed ("--jo=2") can be a prefix of several; getopt_long, which found
+// it ambiguous, does not say which.
+std::vector<const option*> LongOptionsStartingWith(const std::string& typed) {
+    const std::string name = typed.substr(0, typed.find('='));
+    std::vector<const option*> matches;
+    for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+        if (std::string_view(o->name).starts_with(name))
+            matches.push_back(o);
+    }
+    return matches;
+}
+
+// getopt_long's own words for the error it returned as code, ':' or '?'. Past a long option, or
+// a short one that ends its group, it has stepped over the argument at fault: that argument is
+// quoted as typed, and the caller escapes the line. An invalid short option is its character.
+std::string DescribeOptionError(int code, const char* element) {
+    const option* known = LongOptionFor(optopt);
+    const bool isLong = std::string_view(element).starts_with("--");
+    if (code == ':') {
+        if (isLong && known != nullptr)
+            return std::string("option '--") + known->name + "' requires an argument";
+        return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
+    }
+    if (optopt != 0 && known != nullptr && known->has_arg == no_argument)
+        return std::string("option '--") + known->name + "' doesn't allow an argument";
+    if (optopt != 0)
+        return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+    const std::vector<const option*> matches = LongOptionsStartingWith(element + 2);
+    if (matches.size() < 2)
+        return std::string("unrecognized option '") + element + "'";
+    std::string text = std::string("option '") + element + "' is ambiguous; possibilities:";
+    for (const option* match : matches)
+        text += std::string(" '--") + match->name + "'";
+    return text;
 }
 
 // The whole argument must be a number from 1 up: "2x", "0" and "-1" are refused.
@@ -49,8 +96,8 @@ bool ParseJobCount(const char* text, int& jobs) {
 } // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv) {
-    // getopt_long names the program by argv[0] in its messages and permutes the array: hand it
-    // a copy that carries the command's own name rather than the path it was started by.
+    // getopt_long permutes the array: hand it a copy, which has a first element even when argv
+    // has none.
     std::string name = kProgramName;
     std::vector<char*> args{name.data()};
     if (argc > 1)
@@ -58,7 +105,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     argc = static_cast<int>(args.size());
     args.push_back(nullptr);
     optind = 0; // 0, not 1: glibc then forgets the state of any earlier scan
-    opterr = 1;
+    // getopt_long would print the offending argument raw, escape sequences and all: a file named
+    // "--\033]0;x\a.mp3" picked up by *.mp3 could retitle or clear the terminal.
+    opterr = 0;
 
     ParsedCommandLine parsed;
     Options& options = parsed.options;
@@ -100,8 +149,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         case 'V':
             parsed.command = Command::Version;
             return parsed;
-        default: // getopt_long has described the problem
-            return {};
+        default: // ':' or '?'
+            return UsageError(DescribeOptionError(option, args[optind - 1]));
         }
     }
     options.inputs.assign(args.begin() + optind, args.begin() + argc);
