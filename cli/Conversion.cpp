@@ -79,15 +79,22 @@ void WarnOfCappedLength(const Job& job, const AudioConverter& converter) {
 }
 
 std::string Reason(Outcome outcome, const Job& job, const ConversionSettings& settings,
-                   int systemError) {
+                   const AudioConverter& converter) {
     if (outcome == Outcome::NoAudio && IsRegularFile(job.input))
         return NoAudioReason(job.input);
+    const int systemError = converter.SystemError();
     // Without -f the name is taken only at the end, and fails if a file appeared meanwhile.
     struct stat info {};
     if (systemError == EEXIST && !settings.engine.replace && lstat(job.output.c_str(), &info) == 0)
         return AlreadyExistsReason(job.output);
-    return FailureReason(outcome, job.output == kStandardStream ? "standard output" : job.output,
-                         systemError);
+    if (systemError == ENOENT && outcome == Outcome::OutputUnwritable &&
+        lstat(job.output.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return DanglingLinkReason(job.output);
+    const std::string reason = FailureReason(
+        outcome, job.output == kStandardStream ? "standard output" : job.output, systemError);
+    if (converter.KeptOutput().empty())
+        return reason;
+    return reason + "; the whole WAV is kept in " + converter.KeptOutput();
 }
 
 JobResult Convert(const Job& job, const ConversionSettings& settings, ProgressBar* bar) {
@@ -108,7 +115,7 @@ JobResult Convert(const Job& job, const ConversionSettings& settings, ProgressBa
     const Outcome outcome = OutcomeOfStatus(status, failure);
     return {outcome, outcome == Outcome::Converted
                          ? std::string()
-                         : Reason(outcome, job, settings, converter.SystemError())};
+                         : Reason(outcome, job, settings, converter)};
 }
 
 } // namespace

@@ -94,3 +94,7 @@ std::string FailureReason(Outcome outcome, const std::string& output, int system
 std::string AlreadyExistsReason(const std::string& output) {
     return output + " already exists (use -f to overwrite)";
 }
+
+std::string DanglingLinkReason(const std::string& output) {
+    return "not writing through " + output + ", a symbolic link to nothing";
+}

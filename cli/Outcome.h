@@ -32,3 +32,6 @@ std::string FailureReason(Outcome outcome, const std::string& output, int system
 
 // Why a file is not converted without -f.
 std::string AlreadyExistsReason(const std::string& output);
+
+// Why a forced run does not write through a link that leads nowhere.
+std::string DanglingLinkReason(const std::string& output);

@@ -90,14 +90,6 @@ LameContext StartLame() {
     return lame;
 }
 
-// Opening the MP3 itself for writing would truncate it before a byte was read, whatever the
-// path's spelling.
-bool IsTheInput(const char* wavPath, const struct stat& input) {
-    struct stat output {};
-    return stat(wavPath, &output) == 0 && output.st_dev == input.st_dev &&
-           output.st_ino == input.st_ino;
-}
-
 struct Decoded {
     int parts = 1;
     bool hasAudio = false;
@@ -160,6 +152,7 @@ int AudioConverter::ConvertFile(const char* mp3Path, const char* wavPath,
     m_dataBytes = 0;
     m_bytesPerSecond = 0;
     m_parts = 0;
+    m_keptOutput.clear();
     // Everything the run acquired is released when Convert returns.
     const int status = Convert(mp3Path, wavPath, notify, options);
     if (status == CONVERT_OK)
@@ -182,7 +175,9 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
     const auto layout = options.rf64 ? WavOutput::Layout::Rf64WhenLarge : WavOutput::Layout::Plain;
     const auto existing =
         options.replace ? WavOutput::Existing::Replace : WavOutput::Existing::Keep;
-    if (IsTheInput(wavPath, inputInfo) || !output.Open(wavPath, layout, existing)) {
+    // Opening the MP3 itself for writing would truncate it before a byte was read, whatever the
+    // path's spelling.
+    if (!output.Open(wavPath, layout, existing, {inputInfo.st_dev, inputInfo.st_ino})) {
         m_systemError = output.Error();
         ReportFatal(notify, options.diagnostics, NOTIFY_WRITE_OPEN_FAILED, kWriteOpenFailed,
                     wavPath);
@@ -224,6 +219,7 @@ int AudioConverter::Convert(const char* mp3Path, const char* wavPath, ConverterN
                              : output.Finish(decoding.sampleRate, decoding.channels);
     if (finished == WavOutput::Finished::Failed) {
         m_systemError = output.Error();
+        m_keptOutput = output.KeptAside();
         output.Discard();
         ReportFatal(notify, options.diagnostics, NOTIFY_WRITE_FAILED, kWriteFailed, wavPath);
         return CONVERT_WRITE_FAILED;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "converter/ConverterNotify.h"
 #include "converter/Diagnostics.h"
@@ -58,6 +59,9 @@ public:
     std::int64_t BytesPerSecond() const { return m_bytesPerSecond; }
     // The parts the last successful run decoded its input in: 1 for one piece.
     int Parts() const { return m_parts; }
+    // Where the last run left its whole WAV when it could not be copied into the file it was to
+    // replace; empty otherwise.
+    const std::string& KeptOutput() const { return m_keptOutput; }
 
 private:
     int Convert(const char* mp3Path, const char* wavPath, ConverterNotifyProc notify,
@@ -70,4 +74,5 @@ private:
     std::int64_t m_dataBytes = 0;
     std::int64_t m_bytesPerSecond = 0;
     int m_parts = 0;
+    std::string m_keptOutput;
 };

@@ -6,8 +6,9 @@
 // a program that ends on a signal removes it with RemovePendingOutput, so that an interrupted
 // conversion leaves nothing behind. One conversion runs at a time in a process.
 
-// Records path as the file to remove; an empty path, or a path too long to record, clears it.
-void SetPendingOutput(const char* path);
+// Records the file name in the folder open as folder as the file to remove; a null or empty name,
+// or one too long to record, clears it. The folder stays open while it is recorded.
+void SetPendingOutput(int folder, const char* name);
 
 // Removes the recorded file, if any. Safe to call from a signal handler.
 void RemovePendingOutput();
@@ -41,7 +42,10 @@ void RemovePendingOutputOnSignals();
 void HandleIfDefault(int signal, const struct sigaction& action);
 
 // Holds off the ending signals, the real-time ones included, for as long as it lives: around what
-// a handler must never see half done, such as making the hidden file and recording it.
+// a handler must never see half done, such as making the hidden file and recording it, or must
+// never cut short, such as copying a finished WAV into the file it replaces. They are blocked in
+// this thread; where another thread takes one, the handler RemovePendingOutputOnSignals installs
+// leaves it to this object, which ends the program with it as it goes.
 class BlockedEndingSignals {
 public:
     BlockedEndingSignals();

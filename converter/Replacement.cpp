@@ -79,10 +79,10 @@ bool CarryExtendedAttributes(int from, int to) {
     return true;
 }
 
-bool CopyByReading(int from, int to, off_t at, off_t length) {
+bool CopyByReading(int from, int to, off_t at, off_t end) {
     std::vector<unsigned char> block(kCopyBlock);
-    while (at < length) {
-        const auto want = static_cast<std::size_t>(std::min<off_t>(length - at, kCopyBlock));
+    while (at < end) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(end - at, kCopyBlock));
         const ssize_t got = pread(from, block.data(), want, at);
         if (got < 0 && errno == EINTR)
             continue;
@@ -105,12 +105,13 @@ bool CopyByReading(int from, int to, off_t at, off_t length) {
     return true;
 }
 
-bool CopyBytes(int from, int to, off_t length) {
-    off_t in = 0;
-    off_t out = 0;
-    while (in < length) {
+// Copies the bytes of from in [at, end) to the same offsets of to.
+bool CopyBytes(int from, int to, off_t at, off_t end) {
+    off_t in = at;
+    off_t out = at;
+    while (in < end) {
         const ssize_t copied =
-            copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length - in), 0);
+            copy_file_range(from, &in, to, &out, static_cast<std::size_t>(end - in), 0);
         if (copied > 0 || (copied < 0 && errno == EINTR))
             continue;
         if (copied == 0) {
@@ -120,7 +121,7 @@ bool CopyBytes(int from, int to, off_t length) {
         }
         // Between file systems, or where the kernel can't copy, the bytes go through here.
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-            return CopyByReading(from, to, in, length);
+            return CopyByReading(from, to, in, end);
         return false;
     }
     return true;
@@ -140,28 +141,43 @@ bool CarryAttributes(int from, const struct stat& fromInfo, int to) {
            CarryExtendedAttributes(from, to);
 }
 
-bool CopyInPlace(int from, int to, off_t length) {
-    if (fallocate(to, FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS)
-        return false;
-    if (!CopyBytes(from, to, length) || ftruncate(to, length) != 0)
-        return false;
+InPlaceCopy CopyInPlace(int from, int to, off_t length) {
+    struct stat old {};
+    if (fstat(to, &old) != 0)
+        return InPlaceCopy::OldFileKept;
+    off_t copiedFrom = length;
+    if (fallocate(to, FALLOC_FL_KEEP_SIZE, 0, length) != 0) {
+        if (errno != EOPNOTSUPP && errno != ENOSYS)
+            return InPlaceCopy::OldFileKept;
+        // What grows past the old end is written first: a disk that fills fails there, and the
+        // file is cut back to its old length.
+        if (length > old.st_size && !CopyBytes(from, to, old.st_size, length)) {
+            const int error = errno;
+            const bool cutBack = ftruncate(to, old.st_size) == 0;
+            errno = error;
+            return cutBack ? InPlaceCopy::OldFileKept : InPlaceCopy::OldFileTorn;
+        }
+        copiedFrom = std::min(length, old.st_size);
+    }
+    if (!CopyBytes(from, to, 0, copiedFrom) || ftruncate(to, length) != 0)
+        return InPlaceCopy::OldFileTorn;
     // A writer without the privilege to keep them has had them cleared by the kernel already.
     struct stat info {};
-    if (fstat(to, &info) != 0)
-        return false;
-    const mode_t privileges = S_ISUID | ((info.st_mode & S_IXGRP) != 0 ? S_ISGID : 0);
-    return (info.st_mode & privileges) == 0 || fchmod(to, info.st_mode & ~privileges & 07777) == 0;
+    if (fstat(to, &info) != 0 ||
+        ((info.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+         fchmod(to, info.st_mode & ~(S_ISUID | S_ISGID) & 07777) != 0))
+        return InPlaceCopy::OldFileTorn;
+    return InPlaceCopy::Copied;
 }
 
-bool RenameToNewName(const char* from, const char* to) {
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+bool RenameToNewName(int folder, const char* from, const char* to) {
+    if (renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system that can't rename without replacing can still link without replacing.
-    if (link(from, to) != 0)
+    if (linkat(folder, from, folder, to, 0) != 0)
         return false;
-    unlink(from);
+    unlinkat(folder, from, 0);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "converter/OwnedFd.h"
 #include "converter/PendingOutput.h"
 
 extern char** environ;
@@ -19,23 +20,6 @@ extern char** environ;
 namespace {
 
 constexpr int kProgressIntervalMs = 100;
-
-// A descriptor that closes itself.
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd = -1) : m_fd(fd) {}
-    ~OwnedFd() {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 std::string SystemReason(const char* what, int error) {
     return std::string(what) + ": " + std::strerror(error);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,8 @@ class PendingOutputSignalTest : public testing::TestWithParam<SignalCase> {};
 TEST_P(PendingOutputSignalTest, RemovesTheHiddenFileAndEndsAsTheSignalSays) {
     const SignalCase& row = GetParam();
     TempDir dir;
-    const std::string hidden = dir.File(".out.wav.velorin-ABCDEF");
+    const char name[] = ".out.wav.velorin-ABCDEF";
+    const std::string hidden = dir.File(name);
     ASSERT_TRUE(WriteFileBytes(hidden, Bytes{1, 2, 3}));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -41,7 +43,7 @@ TEST_P(PendingOutputSignalTest, RemovesTheHiddenFileAndEndsAsTheSignalSays) {
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
         std::signal(row.signal, row.ignoredAtStart ? SIG_IGN : SIG_DFL);
-        SetPendingOutput(hidden.c_str());
+        SetPendingOutput(open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), name);
         RemovePendingOutputOnSignals();
         raise(row.signal);
         _exit(0);
