@@ -15,8 +15,9 @@ namespace {
 // The system command is in the upper 12 bits; Windows uses the low four internally.
 constexpr UINT kSysCommandMask = 0xFFF0;
 
-// Children go first, so that no window outlives its parent. Objects that stand for a window
-// let go of it, and the application forgets a main window that is gone.
+// Children go first, so that no window outlives its parent. The attached object lets go of the
+// window, and the application forgets a main window that is gone; the temporary object goes
+// with the window's entry.
 void DestroyHandle(HWND hwnd) {
     for (HWND child : WindowTable::Children(hwnd))
         DestroyHandle(child);
@@ -29,8 +30,6 @@ void DestroyHandle(HWND hwnd) {
             app->m_pMainWnd = nullptr;
         entry->permanent->m_hWnd = nullptr;
     }
-    if (entry->temporary)
-        entry->temporary->m_hWnd = nullptr;
     WindowTable::Remove(hwnd);
 }
 
@@ -48,7 +47,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     if (entry->permanent != nullptr)
         return entry->permanent;
     if (!entry->temporary) {
-        entry->temporary = std::make_unique<CWnd>();
+        entry->temporary.reset(new CWnd);
         entry->temporary->m_hWnd = hWnd;
     }
     return entry->temporary.get();

@@ -6,9 +6,14 @@ namespace {
 
 using Table = HandleTable<HWND, WindowEntry, 0x00010000>;
 
+// Made once and never destroyed: windows belong to the process, as on Windows, and go with it.
+// exit() may come while windows are up (Qt's X11 plugin calls it from inside a modal loop when
+// the display goes) and destroys static objects in an order nobody chooses: a global CWnd
+// destroyed then still looks its window up, and objects in the stack frames exit() never
+// unwinds still stand for theirs.
 Table& TheTable() {
-    static Table table;
-    return table;
+    static Table* const table = new Table;
+    return *table;
 }
 
 } // namespace

@@ -9,6 +9,15 @@
 
 enum class WindowKind { Dialog, PushButton, Edit, Static, HostedControl };
 
+// Deletes the object CWnd::FromHandle made, detached first: it stands for the window without
+// owning it, so going with the window's entry it must not destroy the window again.
+struct TemporaryWndDelete {
+    void operator()(CWnd* wnd) const {
+        wnd->m_hWnd = nullptr;
+        delete wnd;
+    }
+};
+
 // One window: its peer, its place among its siblings and the CWnd objects that stand for it.
 struct WindowEntry {
     WindowKind kind{WindowKind::Dialog};
@@ -19,7 +28,7 @@ struct WindowEntry {
     // The object attached with CWnd::Attach, if any.
     CWnd* permanent{nullptr};
     // The object CWnd::FromHandle made for a window without one; it lives as long as the window.
-    std::unique_ptr<CWnd> temporary;
+    std::unique_ptr<CWnd, TemporaryWndDelete> temporary;
     // Made on the first GetSystemMenu.
     std::unique_ptr<CMenu> systemMenu;
 };
