@@ -1,6 +1,7 @@
 #include "converter/OutputPlacement.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -29,6 +30,8 @@ constexpr int kNameAttempts = 100;
 constexpr unsigned kNewFileMode = 0666;
 // A file aside that is to replace another takes that file's mode once it is complete.
 constexpr unsigned kPrivateMode = 0600;
+// The links one name may pass through, as many as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
 
 std::string HiddenName(const std::string& name) {
     unsigned char noise[kSuffixLength];
@@ -50,6 +53,66 @@ bool IsAppendOnly(int folder) {
     int flags = 0;
     return readable.Get() >= 0 && ioctl(readable.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
            (flags & FS_APPEND_FL) != 0;
+}
+
+enum class Found { File, Nothing, Failed };
+
+// Opens for writing the file under name in folder, without replacing or creating anything. Links
+// are followed one at a time, each read from the link itself and looked up by the kernel from
+// the folder it sits in, and only where this user or the folder's owner made the link: in a
+// folder others may write, a link of theirs could lead to any file this user may write. That
+// is the rule the kernel keeps for sticky folders (protected_symlinks), kept in every folder.
+// A link that leads nowhere is not written through: which file it would make, in which folder,
+// is up to whoever can change the link. Nothing: there is nothing under the name itself.
+Found OpenForWriting(int folder, std::string name, OwnedFd& opened, bool& throughLink) {
+    constexpr int kWriting = O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    OwnedFd linkFolder;
+    int at = folder;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        opened.Reset(openat(at, name.c_str(), kWriting | O_NONBLOCK));
+        // A FIFO nobody reads yet: the WAV waits for a reader, as a plain open does.
+        if (opened.Get() < 0 && errno == ENXIO)
+            opened.Reset(openat(at, name.c_str(), kWriting));
+        if (opened.Get() >= 0) {
+            fcntl(opened.Get(), F_SETFL, fcntl(opened.Get(), F_GETFL) & ~O_NONBLOCK);
+            return Found::File;
+        }
+        if (errno == ENOENT && links == 0)
+            return Found::Nothing;
+        // O_NOFOLLOW meets a link as ELOOP.
+        if (errno != ELOOP)
+            return Found::Failed;
+        const OwnedFd link(openat(at, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat linkInfo {};
+        struct stat folderInfo {};
+        if (link.Get() < 0 || fstat(link.Get(), &linkInfo) != 0 || fstat(at, &folderInfo) != 0)
+            return Found::Failed;
+        // Replaced by a file since: looked at again.
+        if (!S_ISLNK(linkInfo.st_mode))
+            continue;
+        if (linkInfo.st_uid != geteuid() && linkInfo.st_uid != folderInfo.st_uid) {
+            errno = EACCES;
+            return Found::Failed;
+        }
+        char text[PATH_MAX];
+        const ssize_t length = readlinkat(link.Get(), "", text, sizeof text - 1);
+        if (length < 0)
+            return Found::Failed;
+        const std::string_view target(text, static_cast<std::size_t>(length));
+        const std::size_t slash = target.rfind('/');
+        if (slash != std::string_view::npos) {
+            const std::string linkedFolder(slash == 0 ? "/" : target.substr(0, slash));
+            OwnedFd next(openat(at, linkedFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (next.Get() < 0)
+                return Found::Failed;
+            linkFolder = std::move(next);
+            at = linkFolder.Get();
+        }
+        name = target.substr(slash == std::string_view::npos ? 0 : slash + 1);
+        throughLink = true;
+    }
+    errno = ELOOP;
+    return Found::Failed;
 }
 
 bool SameFile(const struct stat& info, OutputPlacement::FileId id) {
@@ -99,29 +162,18 @@ bool OutputPlacement::OpenStandardOutput() {
     return true;
 }
 
-// The existing file is opened by the kernel, following links as it does for any open, so that
-// the protection of links in shared folders and the file's own permissions apply; what is done
-// next is decided on the file it gave.
 bool OutputPlacement::OpenExisting(FileId input, bool appendOnly) {
-    constexpr int kWriting = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-    OwnedFd opened(openat(m_folder.Get(), m_name.c_str(), kWriting | O_NONBLOCK));
-    // A FIFO nobody reads yet: the WAV waits for a reader, as a plain open does.
-    if (opened.Get() < 0 && errno == ENXIO)
-        opened.Reset(openat(m_folder.Get(), m_name.c_str(), kWriting));
-    if (opened.Get() < 0) {
-        if (errno != ENOENT)
-            return Fail();
-        struct stat there {};
-        if (fstatat(m_folder.Get(), m_name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(there.st_mode)) {
-            // A link that leads nowhere: which file it would make, in which folder, is up to
-            // whoever can change the link, so it is not written through.
-            errno = ENOENT;
-            return Fail();
-        }
+    OwnedFd opened;
+    bool throughLink = false;
+    switch (OpenForWriting(m_folder.Get(), m_name, opened, throughLink)) {
+    case Found::Nothing:
         // Forced, the WAV takes the name even if a file appears under it meanwhile; the rename
         // replaces that entry, never what a link there leads to.
         return OpenNew(appendOnly, Route::Rename);
+    case Found::Failed:
+        return Fail();
+    case Found::File:
+        break;
     }
     struct stat old {};
     if (fstat(opened.Get(), &old) != 0)
@@ -131,7 +183,6 @@ bool OutputPlacement::OpenExisting(FileId input, bool appendOnly) {
         return false;
     }
     if (!S_ISREG(old.st_mode)) {
-        fcntl(opened.Get(), F_SETFL, fcntl(opened.Get(), F_GETFL) & ~O_NONBLOCK);
         m_file = std::move(opened);
         m_route = Route::Direct;
         return true;
@@ -139,10 +190,7 @@ bool OutputPlacement::OpenExisting(FileId input, bool appendOnly) {
     // Renaming a new file over the old one keeps the old file whole until the new one is, but
     // makes a new file: it may do so only where the name is the file itself, not a link to it,
     // and nothing of the old file is lost with it. Otherwise the finished WAV is copied in.
-    struct stat named {};
-    const bool alone = fstatat(m_folder.Get(), m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       SameFile(named, {old.st_dev, old.st_ino}) && old.st_nlink == 1 &&
-                       old.st_uid == geteuid();
+    const bool alone = !throughLink && old.st_nlink == 1 && old.st_uid == geteuid();
     m_replaced = std::move(opened);
     m_route = Route::InPlace;
     if (!appendOnly && MakeAside(m_folder.Get(), m_folderName, kPrivateMode)) {

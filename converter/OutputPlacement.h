@@ -8,8 +8,9 @@
 
 // Where a WAV goes and how it gets there. Another user who may write the output's folder may
 // race the conversion, so the folder is opened once and everything after is done relative to that
-// descriptor and decided on what was opened: a link is followed by the kernel alone, when the
-// file it leads to is opened for writing, and never replaced.
+// descriptor and decided on what was opened. A link under the name is never replaced: it is
+// followed, when the file it leads to is opened for writing, only where this user or the
+// folder's owner made it.
 //
 // The WAV is written into a hidden file aside and put in place whole: renamed onto a name that
 // must stay free until then; renamed over the file it replaces, when that loses nothing; or

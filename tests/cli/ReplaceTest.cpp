@@ -250,6 +250,13 @@ std::vector<ReplaceCase> ReplaceCases() {
                     link((d + kOld).c_str(), (d + kOtherName).c_str()) == 0;
          },
          Route::InPlace, Aside::Folder, 0755, true},
+        // Setgid without group execute once meant mandatory locking; on audio it means nothing.
+        {"SetgidWithoutGroupExecuteHardLink", Runner::Root,
+         [](const S& d, S&) {
+             return MakeFolder(d + kFolder, 0, 0, 0755) && MakeOld(d + kOld, 0, 0, 02644) &&
+                    link((d + kOld).c_str(), (d + kOtherName).c_str()) == 0;
+         },
+         Route::InPlace, Aside::Folder, 0644, true},
         {"AclCarried", Runner::Root,
          [](const S& d, S& skip) {
              return MakeFolder(d + kFolder, 0, 0, 0755) && MakeOld(d + kOld, 0, 0, 0640) &&
