@@ -210,23 +210,31 @@ TEST_F(TwoReplacersTest, LeaveOneWholeConversion) {
 }
 
 // A file system that can't reserve space (ext2): the WAV grows past the old file's end first, so
-// a disk that fills fails with the old file whole. The folder is append-only, so that the WAV is
-// made aside on another file system and only the copy meets the full disk.
+// a disk that fills fails with the old file whole. Where the old file has holes, filling them
+// may still fail midway: the WAV made aside, then its only whole copy, is kept and named. The
+// folder is append-only, so that the WAV is made aside on another file system and only the copy
+// meets the full disk.
+enum class Outcome { Converted, OldFileKept, WavKeptAside };
+
 struct FullDiskCase {
     std::string name;
     double seconds;
-    bool fits;
+    bool sparseOldFile; // two megabytes of holes, which take no room until written
+    Outcome outcome;
 };
 
 class FullDiskTest : public InPlaceFixture, public testing::WithParamInterface<FullDiskCase> {};
 
-TEST_P(FullDiskTest, FailsBeforeTheOldFileIsTouched) {
+TEST_P(FullDiskTest, NeverLosesBothFiles) {
     const FullDiskCase& row = GetParam();
     const std::string skip = MountSmallExt2(1024);
     if (!skip.empty())
         GTEST_SKIP() << skip;
     MakeMp3("in.mp3", {.seconds = row.seconds});
     MakeFile("small/old.wav", kOld);
+    const Bytes old = row.sparseOldFile ? Bytes(2 << 20, 0) : OldBytes();
+    if (row.sparseOldFile)
+        ASSERT_EQ(truncate(Path("small/old.wav").c_str(), 2 << 20), 0);
     const std::string appendOnly = MakeAppendOnly("small");
     if (!appendOnly.empty())
         GTEST_SKIP() << appendOnly;
@@ -234,22 +242,38 @@ TEST_P(FullDiskTest, FailsBeforeTheOldFileIsTouched) {
     const int status = Replace("small/old.wav", "in.mp3");
 
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    if (row.fits) {
+    const std::set<std::string> aside = NamesIn(Path("tmp"));
+    switch (row.outcome) {
+    case Outcome::Converted:
         EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
         EXPECT_EQ(Read("small/old.wav"), EngineWav("in.mp3"));
-    } else {
+        EXPECT_TRUE(aside.empty());
+        break;
+    case Outcome::OldFileKept:
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_NE(Errors().find("No space left on device"), std::string::npos) << Errors();
-        EXPECT_EQ(Read("small/old.wav"), OldBytes());
+        EXPECT_EQ(Read("small/old.wav"), old);
+        EXPECT_TRUE(aside.empty());
+        break;
+    case Outcome::WavKeptAside:
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(Errors().find("No space left on device; the whole WAV is kept in " +
+                                Path("tmp/" + *aside.begin())),
+                  std::string::npos)
+            << Errors();
+        EXPECT_EQ(Read("tmp/" + *aside.begin()), EngineWav("in.mp3"));
+        break;
     }
     EXPECT_EQ(NamesIn(Path("small")), (std::set<std::string>{"lost+found", "old.wav"}));
-    EXPECT_TRUE(NamesIn(Path("tmp")).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FullDiskTest,
-                         testing::Values(FullDiskCase{"WavFits", 1.0, true},
-                                         FullDiskCase{"WavDoesNotFit", 20.0, false}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FullDiskTest,
+    testing::Values(FullDiskCase{"WavFits", 1.0, false, Outcome::Converted},
+                    FullDiskCase{"WavDoesNotFit", 20.0, false, Outcome::OldFileKept},
+                    FullDiskCase{"HolesDoNotFit", 10.0, true, Outcome::WavKeptAside}),
+    RowName());
 
 // Nothing can be removed from an append-only folder, so nothing is made aside there: a new WAV
 // is written under its own name, an existing one is replaced in place from TMPDIR.
