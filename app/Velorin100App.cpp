@@ -30,8 +30,10 @@ BOOL CVelorin100App::InitInstance() {
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
 
-    // A conversion writes its WAV into a hidden file: a signal that ends the program removes it.
+    // A conversion writes its WAV into a hidden file: a signal that ends the program removes it,
+    // and so does the loss of the display, which ends it from inside the event loop.
     RemovePendingOutputOnSignals();
+    AfxSetDisplayLostHandler(RemovePendingOutput);
 
     CVelorin100Dlg dlg;
     m_pMainWnd = &dlg;

@@ -20,6 +20,7 @@
 #include "platform/afx/CWnd.h"
 #include "platform/afx/CommCtrl.h"
 #include "platform/afx/ControlContainer.h"
+#include "platform/afx/DisplayLoss.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/MessageMap.h"
 #include "platform/afx/ShellApi.h"

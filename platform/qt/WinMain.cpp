@@ -7,6 +7,7 @@
 #include "platform/afx/CWinApp.h"
 #include "platform/afx/FailureReport.h"
 #include "platform/qt/AfxQtSession.h"
+#include "platform/qt/DisplayLossWatch.h"
 
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
@@ -18,6 +19,7 @@ int AfxWinMain(int argc, char** argv) {
         // Qt takes its own options, such as -platform, out of argc and argv.
         QApplication application{argc, argv};
         const AfxQtSession session{argc > 0 ? argv[0] : ""};
+        const DisplayLossWatch displayLoss;
         app->InitCommandLine(argc, argv);
         app->InitInstance();
         return app->ExitInstance();

@@ -91,4 +91,38 @@ TEST(AppEntryFailureTest, ExceptionFromStartUpEndsTheProcessAsFailed) {
         << errors.join('\n').toStdString();
 }
 
+struct EndCase {
+    const char* name;
+    const char* variable;
+    int exitCode;
+    bool displayLost;
+};
+
+class AppEntryEndTest : public testing::TestWithParam<EndCase> {};
+
+// The program's handler and the line on standard error come when an exit() from inside the run
+// ends the process, as Qt's X11 plugin's does when the display goes, and never when the program
+// ends otherwise, failed start-up included.
+TEST_P(AppEntryEndTest, DisplayLossIsSaidOnlyWhenItEndsTheRun) {
+    QProcess process;
+    RunEntryTestApp(process, GetParam().variable);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    // Not aborted by the static objects' destruction with the dialog still up.
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), GetParam().exitCode);
+    const QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split('\n');
+    const int said = GetParam().displayLost ? 1 : 0;
+    EXPECT_EQ(output.count("display-lost"), said) << output.join('\n').toStdString();
+    EXPECT_EQ(errors.count("velorin-entry-test-app: the connection to the display was lost"), said)
+        << errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, AppEntryEndTest,
+    testing::Values(EndCase{"DisplayLostInAModalLoop", "VELORIN_ENTRY_TEST_DISPLAY_LOST", 1, true},
+                    EndCase{"StartUpThrows", "VELORIN_ENTRY_TEST_THROW", EXIT_FAILURE, false},
+                    EndCase{"RunEnds", "VELORIN_ENTRY_TEST_NO_RESTART", 7, false}),
+    RowName{});
+
 } // namespace

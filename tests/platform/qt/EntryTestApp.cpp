@@ -2,6 +2,7 @@
 // gave it and ends with an exit code of its own.
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -35,12 +36,38 @@ const char* RestartHintOnSave() {
     return HintName(manager->restartHint());
 }
 
+// What the program undoes when its display is lost, said on standard output.
+void OnDisplayLost() {
+    std::printf("display-lost\n");
+}
+
+// A dialog whose modal loop ends the process with exit(1), as Qt's X11 plugin does from inside
+// the loop when the connection to the display breaks. Its controls have temporary objects.
+class LosingDisplayDialog : public CDialog {
+public:
+    LosingDisplayDialog() : CDialog{IDD_BOX} {}
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        GetDlgItem(IDOK);
+        GetDlgItem(IDC_NOPREFIX);
+        QTimer::singleShot(0, [] { std::exit(1); });
+        return TRUE;
+    }
+};
+
 class EntryApp : public CWinApp {
 public:
     EntryApp() { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
 
     BOOL InitInstance() override {
         std::printf("init\n");
+        AfxSetDisplayLostHandler(OnDisplayLost);
+        // For the test of a display lost while a dialog runs.
+        if (std::getenv("VELORIN_ENTRY_TEST_DISPLAY_LOST") != nullptr) {
+            LosingDisplayDialog dialog;
+            dialog.DoModal();
+        }
         // For the test of what an exception from start-up does to the process.
         if (std::getenv("VELORIN_ENTRY_TEST_THROW") != nullptr)
             throw std::runtime_error{"start-up failed"};
