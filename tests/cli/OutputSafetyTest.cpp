@@ -305,7 +305,8 @@ TEST_P(StreamTest, WritesTheSamplesOfAFileConversion) {
     std::vector<std::string> args{"-o", row.toStandardOutput ? "-" : "out.wav",
                                   row.fromStandardInput ? "-" : "a.mp3"};
     const int in =
-        open(Path(row.fromStandardInput ? "a.mp3" : "/dev/null").c_str(), O_RDONLY | O_CLOEXEC);
+        open(row.fromStandardInput ? Path("a.mp3").c_str() : "/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
     // Standard input is a pipe fed by the test when it is read: no seeking, no size.
     int inPipe[2] = {-1, -1};
     ASSERT_EQ(pipe2(inPipe, O_CLOEXEC), 0);
