@@ -4,6 +4,7 @@
 #include <csignal>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,15 @@ void OnEndingSignal(int signal) {
     _exit(kSignalExitBase + signal);
 }
 
+// One ending signal at a time: a second one waits until the first has ended the program.
+struct sigaction EndingAction() {
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    ForEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    return action;
+}
+
 // The handler is reset to the default action as it runs: raised again, the signal ends the
 // program with its core dump.
 void OnFault(int signal) {
@@ -50,11 +60,7 @@ void OnFault(int signal) {
 
 void InstallInterruptionHandlers() {
     g_mainProcess = getpid();
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    // One ending signal at a time: a second one waits until the first has ended the program.
-    ForEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    struct sigaction action = EndingAction();
     ForEachEndingSignal([&](int signal) { HandleIfDefault(signal, action); });
     action.sa_handler = OnFault;
     action.sa_flags = SA_RESETHAND;
@@ -64,6 +70,15 @@ void InstallInterruptionHandlers() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     HandleIfDefault(SIGXFSZ, ignore);
+}
+
+bool EndOnSignal(int signal) {
+    const struct sigaction action = EndingAction();
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    return sigaction(signal, &action, nullptr) == 0 &&
+           pthread_sigmask(SIG_UNBLOCK, &only, nullptr) == 0;
 }
 
 void WatchWorkersUpTo(int count) {

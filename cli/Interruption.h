@@ -11,6 +11,11 @@
 // lives where a signal handler can reach it.
 void InstallInterruptionHandlers();
 
+// Has signal end this process as the ending signals do, whatever it inherited: handled even if
+// ignored, unblocked even if blocked. For the signal a worker is sent when the command dies, which
+// must reach it however the command was started. Returns false when it could not be set.
+bool EndOnSignal(int signal);
+
 // The worker processes to pass a signal on to: room for count of them at once, made before the
 // first starts; then each as it starts and ends.
 void WatchWorkersUpTo(int count);

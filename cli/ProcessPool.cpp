@@ -42,9 +42,14 @@ int ProcessPool::Start(std::size_t tag, const std::function<int()>& task) {
     if (pid < 0)
         return errno;
     if (pid == 0) {
-        // Killed, the parent can pass nothing on: the kernel does. Its handler ends the child as
-        // any ending signal does, removing what the child wrote aside.
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+        // Killed, the parent can pass nothing on: the kernel does, with a signal of the child's
+        // own. Not SIGTERM, which a command started under nohup-like wrappers ignores and hands
+        // on ignored; a real-time signal the program is otherwise never sent, set here to end the
+        // child, removing what it wrote aside. What the child does on SIGTERM or SIGHUP from
+        // outside stays what the command was started with.
+        const int parentDied = SIGRTMAX;
+        if (!EndOnSignal(parentDied) || prctl(PR_SET_PDEATHSIG, parentDied) != 0 ||
+            getppid() != parent)
             _exit(kTaskFailed);
         int code = kTaskFailed;
         try {

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -98,32 +100,34 @@ CliRun RunCli(const std::string& dir, const std::vector<std::string>& args, Stde
 }
 
 Spawned::Spawned(const std::string& dir, const std::vector<std::string>& args, int in, int out,
-                 const std::string& errPath) {
+                 const std::string& errPath, const SignalsAtStart& signals) {
     std::vector<std::string> argv{VELORIN_CONVERT_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv)
         pointers.push_back(arg.data());
     pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    // The command starts as from a shell, whatever this test process ignores (SIGPIPE).
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawn(&m_pid, VELORIN_CONVERT_PATH, &actions, &attributes, pointers.data(),
-                    environ) != 0)
-        m_pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : signals.blocked)
+        sigaddset(&blocked, signal);
+
+    m_pid = fork();
+    if (m_pid != 0)
+        return;
+    // Only what is async-signal-safe from here to the exec. The command starts as from a shell,
+    // whatever this test process ignores (SIGPIPE), unless the row says otherwise.
+    for (int signal = 1; signal < NSIG; ++signal)
+        std::signal(signal, SIG_DFL);
+    for (const int signal : signals.ignored)
+        std::signal(signal, SIG_IGN);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+        dup2(err, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0)
+        _exit(127);
+    execve(VELORIN_CONVERT_PATH, pointers.data(), environ);
+    _exit(127);
 }
 
 void Spawned::Signal(int signal) const {
@@ -135,6 +139,30 @@ int Spawned::Wait() const {
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(file, stat))
+            continue;
+        // pid (name) state parent ...: the name may hold spaces and parentheses, but not the
+        // fields after its last ')'.
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (fields >> state >> parent && parent == pid && state != 'Z')
+            children.push_back(std::stoi(name));
+    }
+    return children;
 }
 
 bool WaitForHiddenFiles(const std::string& folder, std::size_t count) {

@@ -1,19 +1,23 @@
 // The processes -j starts: under a limit on a user's processes the files wait for room rather
 // than fail, and say the system's reason when there is none; and killed, the command takes its
-// workers with it.
+// workers with it, however it was started.
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using velorin_test::PrintTo;
 
 constexpr int kInputs = 5;
 
@@ -101,24 +106,62 @@ INSTANTIATE_TEST_SUITE_P(
                                      "can't start a process: Resource temporarily unavailable"}),
     RowName());
 
-class KilledCommandTest : public CliFixture {};
+// How the command is started: its workers must end with it all the same, and answer the signals
+// sent from outside as the command was started to.
+struct KilledCase {
+    std::string name;
+    SignalsAtStart signals;
+};
 
-// Workers hold the inputs' pipes open; once they have gone, writing to a pipe fails.
-bool ReadersGone(const std::vector<int>& feeds) {
-    for (int tries = 0; tries < 1000; ++tries) {
-        bool gone = true;
-        for (const int feed : feeds) {
-            const unsigned char byte = 0;
-            gone = gone && write(feed, &byte, 1) < 0 && errno == EPIPE;
-        }
-        if (gone)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+std::vector<int> RealTimeSignals() {
+    std::vector<int> signals;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
+}
+
+std::vector<KilledCase> KilledCases() {
+    std::vector<int> endingSignals{SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2};
+    const std::vector<int> realTime = RealTimeSignals();
+    endingSignals.insert(endingSignals.end(), realTime.begin(), realTime.end());
+    return {
+        {"FromAShell", {}},
+        {"IgnoringHangUpAndTerminate", {.ignored = {SIGHUP, SIGTERM}, .blocked = {}}},
+        {"BlockingTerminate", {.ignored = {}, .blocked = {SIGTERM}}},
+        {"IgnoringEveryEndingSignal", {.ignored = endingSignals, .blocked = {}}},
+        {"BlockingEveryEndingSignal", {.ignored = {}, .blocked = endingSignals}},
+    };
+}
+
+class KilledCommandTest : public CliFixture, public testing::WithParamInterface<KilledCase> {};
+
+bool Contains(const std::vector<int>& signals, int signal) {
+    return std::find(signals.begin(), signals.end(), signal) != signals.end();
+}
+
+// Whether the process ignores signal, as /proc says: its SigIgn line is a mask in hexadecimal,
+// bit n - 1 for signal n.
+bool Ignores(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigIgn:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
     }
+    ADD_FAILURE() << "no SigIgn line for " << pid;
     return false;
 }
 
-TEST_F(KilledCommandTest, TakesItsWorkersAndTheirFilesWithIt) {
+// Waits up to 30 s for the process behind pidfd to end: the descriptor becomes readable then.
+bool Ends(int pidfd) {
+    pollfd ended{pidfd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&ended, 1, 30'000)) < 0 && errno == EINTR) {
+    }
+    return ready == 1;
+}
+
+TEST_P(KilledCommandTest, TakesItsWorkersAndTheirFilesWithIt) {
+    const SignalsAtStart& signals = GetParam().signals;
     const Bytes mp3 = EncodeMp3({.seconds = 4.0});
     const Bytes half(mp3.begin(), mp3.begin() + static_cast<long>(mp3.size() / 2));
     MakeDir("out");
@@ -128,8 +171,11 @@ TEST_F(KilledCommandTest, TakesItsWorkersAndTheirFilesWithIt) {
         args.emplace_back(fifo);
     }
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const Spawned run(Path(""), args, null, null, Path("err"));
+    const Spawned run(Path(""), args, null, null, Path("err"), signals);
+    close(null);
     ASSERT_TRUE(run.Started());
+    // Half of each input: the workers wait for the rest, their WAVs unfinished, until the test
+    // closes the pipes.
     std::vector<int> feeds;
     for (const char* fifo : {"in0", "in1"}) {
         feeds.push_back(open(Path(fifo).c_str(), O_WRONLY | O_CLOEXEC));
@@ -137,18 +183,37 @@ TEST_F(KilledCommandTest, TakesItsWorkersAndTheirFilesWithIt) {
         ASSERT_TRUE(WriteAll(feeds.back(), half));
     }
     ASSERT_TRUE(WaitForHiddenFiles(Path("out"), 2));
+    std::vector<int> workers;
+    for (const pid_t worker : ChildrenOf(run.Pid())) {
+        workers.push_back(static_cast<int>(syscall(SYS_pidfd_open, worker, 0)));
+        ASSERT_GE(workers.back(), 0) << std::strerror(errno);
+        for (const int signal : {SIGHUP, SIGTERM})
+            EXPECT_EQ(Ignores(worker, signal), Contains(signals.ignored, signal)) << signal;
+    }
+    ASSERT_EQ(workers.size(), 2u);
 
     run.Signal(SIGKILL);
     run.Wait();
-    close(null);
 
-    const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    EXPECT_TRUE(ReadersGone(feeds));
-    std::signal(SIGPIPE, previous);
+    for (const int worker : workers) {
+        EXPECT_TRUE(Ends(worker)) << "a worker outlived the command";
+        // Given the rest of its input, one left running would finish its WAV: it is stopped here
+        // rather than left to the machine.
+        syscall(SYS_pidfd_send_signal, worker, SIGKILL, nullptr, 0);
+    }
     for (const int feed : feeds)
         close(feed);
-    // A worker removes its hidden file before it ends.
-    EXPECT_TRUE(fs::is_empty(Path("out")));
+    for (const int worker : workers) {
+        Ends(worker);
+        close(worker);
+    }
+    // A worker removes its hidden file before it ends, and never finished its WAV.
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Path("out")))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(StartedAs, KilledCommandTest, testing::ValuesIn(KilledCases()), RowName());
 
 } // namespace
