@@ -8,6 +8,7 @@
 
 #include "app/AboutDlg.h"
 #include "converter/AudioConverter.h"
+#include "converter/PrintableName.h"
 #include "platform/afx/FailureReport.h"
 #include "res/resource.h"
 
@@ -40,7 +41,8 @@ void PrintConversionFailure(const AudioConverter& converter) {
         if (reason.find(system) == std::string::npos)
             reason += ": " + system;
     }
-    AfxPrintError(reason.c_str());
+    // The reason quotes the file names, which may hold bytes that would act on a terminal.
+    AfxPrintError(PrintableName(reason).c_str());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AppGuiTest.h"
+#include "converter/PrintableName.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Mp3Synth.h"
 #include "tests/support/RowName.h"
@@ -93,10 +94,13 @@ TEST_P(FailureOutputTest, ReasonGoesToStandardErrorBesideTheUnchangedBox) {
     EXPECT_EQ(box.icon, MessageBoxIcon::Error);
     EXPECT_EQ(box.caption, "Velorin-1.00");
     const std::string engineText = GetParam().engineText(Paths{paths.mp3, savedTo});
-    std::string expected = kPrefix + engineText;
+    // The line names the files as a terminal may be shown them.
+    std::string expected =
+        kPrefix + GetParam().engineText(Paths{PrintableName(paths.mp3), PrintableName(savedTo)});
     if (*GetParam().systemReason != '\0')
         expected += std::string(": ") + GetParam().systemReason;
     EXPECT_EQ(ProgramLines(printedErr), std::vector<std::string>{expected});
+    EXPECT_EQ(printedErr.find('\x1b'), std::string::npos) << "a raw escape reached standard error";
     // Standard output keeps the engine's own line as it always had it: the text's newline and
     // the one printed after it.
     EXPECT_EQ(printedOut, engineText + "\n\n");
@@ -144,6 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OutputFolderMissing",
                     [](const TempDir& dir) {
                         return Paths{WriteTone(dir), dir.File("no-such-folder/out.wav")};
+                    },
+                    false, WriteFailure, "No such file or directory"},
+        // Names whose escape sequences would retitle, clear or recolour a terminal.
+        FailureCase{"InputNameHoldsEscapes",
+                    [](const TempDir& dir) {
+                        return Paths{dir.File("\x1b]0;title\a\x1b[2J.mp3"), dir.File("out.wav")};
+                    },
+                    false, ReadFailure, "No such file or directory"},
+        FailureCase{"OutputNameHoldsEscapes",
+                    [](const TempDir& dir) {
+                        return Paths{WriteTone(dir), dir.File("gone\x1b[2J/out\x1b[31m.wav")};
                     },
                     false, WriteFailure, "No such file or directory"},
         // The engine refuses to write over its input with no system error: nothing is added.
