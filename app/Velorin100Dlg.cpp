@@ -41,6 +41,8 @@ void PrintConversionFailure(const AudioConverter& converter) {
         if (reason.find(system) == std::string::npos)
             reason += ": " + system;
     }
+    if (!converter.KeptOutput().empty())
+        reason += "; the whole WAV is kept in " + converter.KeptOutput();
     // The reason quotes the file names, which may hold bytes that would act on a terminal.
     AfxPrintError(PrintableName(reason).c_str());
 }

@@ -233,8 +233,9 @@ TEST_P(FullDiskTest, NeverLosesBothFiles) {
     MakeMp3("in.mp3", {.seconds = row.seconds});
     MakeFile("small/old.wav", kOld);
     const Bytes old = row.sparseOldFile ? Bytes(2 << 20, 0) : OldBytes();
-    if (row.sparseOldFile)
+    if (row.sparseOldFile) {
         ASSERT_EQ(truncate(Path("small/old.wav").c_str(), 2 << 20), 0);
+    }
     const std::string appendOnly = MakeAppendOnly("small");
     if (!appendOnly.empty())
         GTEST_SKIP() << appendOnly;
