@@ -23,10 +23,11 @@ done
 rm -rf "$work" "$shots"
 mkdir -p "$work/ref" "$shots"
 "$make_mp3" "$work/song.mp3" 5 128 2
-# An hour of MPEG-2 mono, made of one encoded segment repeated: long enough that the
-# conversion is surely still running a moment after it starts, on any machine.
+# Two hours of MPEG-2 mono, made of one encoded segment repeated: long enough that the
+# conversion, decoded in parts on every core, is surely still running a moment after it starts,
+# on any machine.
 "$make_mp3" "$work/segment.mp3" 10 32 1 22050
-for _ in $(seq 360); do cat "$work/segment.mp3"; done >"$work/long.mp3"
+for _ in $(seq 720); do cat "$work/segment.mp3"; done >"$work/long.mp3"
 "$convert" -q --no-gapless -d "$work/ref" "$work/song.mp3" "$work/long.mp3"
 
 # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
@@ -196,12 +197,12 @@ wait_for converting || fail "the conversion did not start"
 geometry=$(identify -format '%wx%h' "$work/before.png")
 width=${geometry%x*} height=${geometry#*x}
 top="${width}x$((height * 48 / 74))+0+0"
-# A busy program serves its paint events a few times a second: a look every 0.3 seconds finds
-# the dialog drawn, even on a loaded machine. Stopped, the program cannot finish, so each
-# picture is surely one of the conversion.
+# A busy program serves its paint events a few times a second: looks 0.1 seconds of its running
+# apart find the dialog drawn, even on a loaded machine. Stopped, the program cannot finish, so
+# each picture is surely one of the conversion.
 drawn=
 while [ -z "$drawn" ]; do
-    sleep 0.3
+    sleep 0.1
     kill -STOP "$app"
     converting || { kill -CONT "$app"; fail "the conversion ended before the dialog was drawn"; }
     import -window "$main" "$work/during.png"
