@@ -15,16 +15,13 @@ set -eu
 
 program=$1 make_mp3=$2 work=$3 moment=$4
 
-for tool in Xvfb xdotool pgrep; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is not installed"; exit 1; }
-done
+. "$(dirname "$0")/e2e_common.sh"
+require_tools Xvfb xdotool pgrep
 
 rm -rf "$work"
 mkdir -p "$work"
 if [ "$moment" = converting ]; then
-    # Three hours of MPEG-2 mono, made of one encoded segment repeated.
-    "$make_mp3" "$work/segment.mp3" 10 32 1 22050
-    for _ in $(seq 1080); do cat "$work/segment.mp3"; done >"$work/long.mp3"
+    make_long_mp3 "$make_mp3" "$work/long.mp3" 3
 fi
 
 exec 3>"$work/display"
@@ -52,15 +49,6 @@ fail() {
     echo "program's standard error:" >&2
     cat "$work/stderr.log" >&2 2>/dev/null || true
     exit 1
-}
-
-# Polls for up to 20 seconds until the command succeeds.
-wait_for() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 window_named() {

@@ -15,19 +15,14 @@ set -eu
 
 program=$1 make_mp3=$2 convert=$3 work=$4 shots=$5 wm=$6 entry=$7
 
-for tool in Xvfb xdotool xprop import compare identify; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is not installed"; exit 1; }
-done
+. "$(dirname "$0")/e2e_common.sh"
+require_tools Xvfb xdotool xprop import compare identify
 [ "$wm" = none ] || command -v "$wm" >/dev/null || { echo "e2e: $wm is not installed"; exit 1; }
 
 rm -rf "$work" "$shots"
 mkdir -p "$work/ref" "$shots"
 "$make_mp3" "$work/song.mp3" 5 128 2
-# Two hours of MPEG-2 mono, made of one encoded segment repeated: long enough that the
-# conversion, decoded in parts on every core, is surely still running a moment after it starts,
-# on any machine.
-"$make_mp3" "$work/segment.mp3" 10 32 1 22050
-for _ in $(seq 720); do cat "$work/segment.mp3"; done >"$work/long.mp3"
+make_long_mp3 "$make_mp3" "$work/long.mp3" 2
 "$convert" -q --no-gapless -d "$work/ref" "$work/song.mp3" "$work/long.mp3"
 
 # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
@@ -60,15 +55,6 @@ fail() {
     cat "$work/program.log" >&2 2>/dev/null || true
     import -window root "$shots/failure.png" 2>/dev/null || true
     exit 1
-}
-
-# Polls for up to 20 seconds until the command succeeds.
-wait_for() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 window_named() {
