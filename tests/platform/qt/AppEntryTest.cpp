@@ -60,10 +60,16 @@ INSTANTIATE_TEST_SUITE_P(Names, AppEntryTest,
                          RowName{});
 
 // Starts the entry test program offscreen with `variable` set, as it is asked to behave.
-void RunEntryTestApp(QProcess& process, const char* variable) {
+// exitsInsideTheRun: the program ends with exit() from inside its run, as when the display goes,
+// which leaves Qt's objects behind: what they hold is the process's to its end, no leak to report.
+void RunEntryTestApp(QProcess& process, const char* variable, bool exitsInsideTheRun = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert(variable, "1");
+    if (exitsInsideTheRun) {
+        const QString asan = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0");
+    }
     process.setProcessEnvironment(environment);
     process.start(VELORIN_ENTRY_TEST_APP, {});
 }
@@ -105,7 +111,7 @@ class AppEntryEndTest : public testing::TestWithParam<EndCase> {};
 // ends otherwise, failed start-up included.
 TEST_P(AppEntryEndTest, DisplayLossIsSaidOnlyWhenItEndsTheRun) {
     QProcess process;
-    RunEntryTestApp(process, GetParam().variable);
+    RunEntryTestApp(process, GetParam().variable, GetParam().displayLost);
     ASSERT_TRUE(process.waitForFinished(30000));
     // Not aborted by the static objects' destruction with the dialog still up.
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
