@@ -37,7 +37,10 @@ bool FrameWalker::Next(std::int64_t& offset, MpegFrameHeader& header, int& lengt
 }
 
 bool IsInfoFrame(const unsigned char* frame, int size, const MpegFrameHeader& header) {
-    const int at = header.MainDataStart();
+    // LAME puts the Xing header where it would be without a CRC even when the header announces
+    // one, and its decoder looks for it only there: counting the CRC misses the Info frame of a
+    // protected stream.
+    const int at = 4 + header.SideInfoSize();
     return header.layer == 3 && size >= at + 4 &&
            (std::memcmp(frame + at, "Xing", 4) == 0 || std::memcmp(frame + at, "Info", 4) == 0);
 }

@@ -1,5 +1,6 @@
 #include "converter/LameTag.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,12 +14,16 @@ constexpr std::uint32_t kQualityFlag = 0x8;
 constexpr std::size_t kTocSize = 100;
 
 // The LAME tag that follows: a 9-byte encoder string, and 36 bytes in all. The delay and the
-// padding are 12 bits each from offset 21; the tag ends in a CRC-16 of every byte of the frame
-// before it.
+// padding are 12 bits each from offset 21; the tag ends in a CRC-16 of the frame.
 constexpr std::size_t kEncoderSize = 9;
 constexpr std::size_t kGapOffset = 21;
 constexpr std::size_t kCrcOffset = 34;
 constexpr std::size_t kLameTagSize = 36;
+// LAME sums every byte before the CRC field. FFmpeg's muxer sums the frame's first 190 bytes,
+// the field still zero and zeros past the end of a shorter frame: the two agree only where the
+// field starts at byte 190, as in an MPEG-1 stereo frame, so a mono, MPEG-2 or MPEG-2.5 tag of
+// FFmpeg's checks out only by its own rule.
+constexpr std::size_t kFfmpegCrcSpan = 190;
 
 std::uint32_t Be32(const unsigned char* at) {
     return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
@@ -34,6 +39,23 @@ std::uint16_t Crc16(const unsigned char* data, std::size_t size) {
             crc = (crc & 1) != 0 ? static_cast<std::uint16_t>(crc >> 1 ^ 0xA001) : crc >> 1;
     }
     return crc;
+}
+
+// Whether stored is the frame's CRC by either rule, the field at crcAt.
+bool CrcChecksOut(const unsigned char* frame, std::size_t size, std::size_t crcAt,
+                  std::uint16_t stored, const MpegFrameHeader& header) {
+    if (Crc16(frame, crcAt) == stored)
+        return true;
+    // FFmpeg's rule reads zeros past the frame's end, where a reader finds the next frame's
+    // bytes: it needs the frame's length. A field from byte 190 on is LAME's rule's alone.
+    const std::size_t length =
+        std::min<std::size_t>(static_cast<std::size_t>(header.Length()), kFfmpegCrcSpan);
+    if (header.FreeFormat() || crcAt + 2 > kFfmpegCrcSpan || size < length)
+        return false;
+    unsigned char span[kFfmpegCrcSpan] = {};
+    std::memcpy(span, frame, length);
+    span[crcAt] = span[crcAt + 1] = 0;
+    return Crc16(span, sizeof span) == stored;
 }
 
 bool IsEncoderName(const unsigned char* name) {
@@ -66,7 +88,7 @@ std::optional<LameGap> ReadLameTag(const unsigned char* frame, std::size_t size,
         return std::nullopt;
     const unsigned char* tag = frame + at;
     const auto stored = static_cast<std::uint16_t>(tag[kCrcOffset] << 8 | tag[kCrcOffset + 1]);
-    if (Crc16(frame, at + kCrcOffset) != stored)
+    if (!CrcChecksOut(frame, size, at + kCrcOffset, stored, header))
         return std::nullopt;
     const unsigned char* gap = tag + kGapOffset;
     return LameGap{gap[0] << 4 | gap[1] >> 4, (gap[1] & 0x0F) << 8 | gap[2]};

@@ -15,6 +15,6 @@ struct LameGap {
 // of it, header its header); nothing when the frame carries no LAME tag that checks out. Other
 // tools write Xing frames without one, and what lies where its fields would be is then the
 // audio of the next frame: the tag counts only when its encoder string is text and its own
-// CRC-16 matches.
+// CRC-16 matches, by LAME's rule or by FFmpeg's.
 std::optional<LameGap> ReadLameTag(const unsigned char* frame, std::size_t size,
                                    const MpegFrameHeader& header);

@@ -24,8 +24,10 @@ ensure_packages() {
 # dpkg-dev and xz-utils unpack Debian's source of lame, which the build compiles its decoder from.
 readonly BUILD_PACKAGES=(g++ cmake make ninja-build pkg-config libmp3lame-dev libsoxr-dev qt6-base-dev libgl-dev llvm
     dpkg-dev xz-utils)
+# ffmpeg writes streams the tests convert, and lame's decoder says what their WAVs must be.
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream xvfb xauth xdotool imagemagick
-    openbox x11-utils man-db groff-base lintian python3-pyatspi at-spi2-core dbus weston qt6-wayland)
+    openbox x11-utils man-db groff-base lintian python3-pyatspi at-spi2-core dbus weston qt6-wayland
+    ffmpeg lame)
 
 # configure_and_build DIR GENERATOR [cmake options...]
 configure_and_build() {
