@@ -81,7 +81,9 @@ std::vector<LameTagCase> LameTagCases() {
 std::uint16_t FfmpegCrc(const Bytes& mp3, std::size_t taken, std::size_t crcAt) {
     unsigned char span[kFfmpegSpan] = {};
     std::memcpy(span, mp3.data(), std::min({taken, mp3.size(), kFfmpegSpan}));
-    span[crcAt] = span[crcAt + 1] = 0;
+    // In an MPEG-1 stereo frame the field starts at byte 190, past the span.
+    for (std::size_t at = crcAt; at < crcAt + 2 && at < kFfmpegSpan; ++at)
+        span[at] = 0;
     return Crc16(span, sizeof span);
 }
 
