@@ -27,16 +27,6 @@ using velorin_test::PrintTo;
 constexpr std::size_t kTagCrc = 34;
 constexpr std::size_t kFfmpegSpan = 190;
 
-std::uint16_t Crc16(const unsigned char* data, std::size_t size) {
-    std::uint16_t crc = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<std::uint16_t>((crc & 1) != 0 ? crc >> 1 ^ 0xA001 : crc >> 1);
-    }
-    return crc;
-}
-
 enum class CrcRule {
     Lame,                // every byte before the CRC
     Ffmpeg,              // 190 bytes, the CRC zero, zeros past the frame's end
@@ -84,13 +74,13 @@ std::uint16_t FfmpegCrc(const Bytes& mp3, std::size_t taken, std::size_t crcAt) 
     // In an MPEG-1 stereo frame the field starts at byte 190, past the span.
     for (std::size_t at = crcAt; at < crcAt + 2 && at < kFfmpegSpan; ++at)
         span[at] = 0;
-    return Crc16(span, sizeof span);
+    return LameTagCrc16(span, sizeof span);
 }
 
 // The CRC of the frame at mp3[0], frameLength bytes long, by the rule.
 std::uint16_t CrcByRule(const Bytes& mp3, std::size_t frameLength, std::size_t crcAt,
                         CrcRule rule) {
-    const std::uint16_t lame = Crc16(mp3.data(), crcAt);
+    const std::uint16_t lame = LameTagCrc16(mp3.data(), crcAt);
     const std::uint16_t ffmpeg = FfmpegCrc(mp3, frameLength, crcAt);
     switch (rule) {
     case CrcRule::Lame:

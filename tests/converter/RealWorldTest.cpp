@@ -35,16 +35,6 @@ constexpr std::size_t kXing = 4 + 32;
 constexpr std::size_t kLameTag = kXing + 120;
 constexpr std::size_t kTagCrc = kLameTag + 34;
 
-std::uint16_t Crc16(const unsigned char* data, std::size_t size) {
-    std::uint16_t crc = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<std::uint16_t>((crc & 1) != 0 ? crc >> 1 ^ 0xA001 : crc >> 1);
-    }
-    return crc;
-}
-
 Bytes Tagged(EncoderGap* gap = nullptr) {
     return EncodeMp3({.infoTag = true, .seconds = 2.0, .content = Mp3Content::PinkNoise}, gap);
 }
@@ -54,7 +44,7 @@ Bytes TagOfZeroDelayAndPadding() {
     Bytes mp3 = Tagged();
     unsigned char* gap = mp3.data() + kLameTag + 21;
     gap[0] = gap[1] = gap[2] = 0;
-    const std::uint16_t crc = Crc16(mp3.data(), kTagCrc);
+    const std::uint16_t crc = LameTagCrc16(mp3.data(), kTagCrc);
     mp3[kTagCrc] = static_cast<unsigned char>(crc >> 8);
     mp3[kTagCrc + 1] = static_cast<unsigned char>(crc);
     return mp3;

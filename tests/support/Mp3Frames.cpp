@@ -87,3 +87,13 @@ std::int64_t AudioSamples(const std::vector<Mp3Frame>& frames) {
     }
     return samples;
 }
+
+std::uint16_t LameTagCrc16(const unsigned char* data, std::size_t size) {
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint16_t>((crc & 1) != 0 ? crc >> 1 ^ 0xA001 : crc >> 1);
+    }
+    return crc;
+}

@@ -22,3 +22,6 @@ std::vector<Mp3Frame> ScanMp3Frames(const Bytes& bytes, std::size_t start = 0);
 
 // Samples per channel that a decoder makes of these frames: all but the tag frame.
 std::int64_t AudioSamples(const std::vector<Mp3Frame>& frames);
+
+// CRC-16 with the polynomial 0x8005, bits taken low first, from 0: the one a LAME tag carries.
+std::uint16_t LameTagCrc16(const unsigned char* data, std::size_t size);
